@@ -1,0 +1,59 @@
+#include "model.h"
+
+#include "identifiers.h"
+#include "imageresize.h"
+
+#include <algorithm>
+
+Model::Model() : id(Identifiers::newId()), seed(RandomDraw::seed()) {}
+
+void Model::setTheme(Constants::ThemePtr theme)
+{
+    m_theme = std::move(theme);
+    modelName = m_theme ? Defaults::modelNameFromRaw(m_theme->modelName)
+                        : Defaults::ModelName::_default;
+}
+
+void Model::setImageOutput(std::optional<QImage> image)
+{
+    if (image) {
+        m_imageOutputPreview = LazyImage(previewScale(*image));
+        m_imageOutput = LazyImage(std::move(image));
+    } else {
+        m_imageOutput = LazyImage();
+    }
+}
+
+void Model::setStoredImages(LazyImage output, LazyImage preview)
+{
+    m_imageOutput = std::move(output);
+    m_imageOutputPreview = std::move(preview);
+}
+
+QImage Model::previewScale(const QImage &output)
+{
+    const qreal w = output.width();
+    const qreal h = output.height();
+    if (w <= 0 || h <= 0)
+        return output;
+    const qreal f = std::max(512.0 / w, 512.0 / h);
+    return resizeImage(output, QSizeF(w * f, h * f));
+}
+
+ModelPtr Model::duplicate(bool keepId) const
+{
+    auto copy = Model::create();
+    if (keepId)
+        copy->id = id;
+    copy->setTheme(m_theme);
+    copy->prompt = prompt;
+    copy->negative_prompt = negative_prompt;
+    copy->scale = scale;
+    copy->num_inference_steps = num_inference_steps;
+    copy->size = size;
+    copy->seed = seed;
+    copy->isSeedRandom = isSeedRandom;
+    copy->modelName = modelName; // wins over the name the theme derived
+    copy->imageInput = imageInput;
+    return copy;
+}

@@ -1,0 +1,116 @@
+#include "modelmanager.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace {
+std::shared_ptr<HistoryPersistence> &defaultPersistence()
+{
+    static std::shared_ptr<HistoryPersistence> persistence;
+    return persistence;
+}
+} // namespace
+
+ModelManager::ModelManager(std::shared_ptr<HistoryPersistence> persistence,
+                           NotificationCenter *center, QObject *parent)
+    : QObject(parent), m_persistence(std::move(persistence)), m_center(center)
+{
+    if (m_persistence)
+        m_history = m_persistence->loadHistory();
+}
+
+ModelManager::~ModelManager()
+{
+    m_saveWorker.drain();
+}
+
+void ModelManager::setDefaultPersistence(std::shared_ptr<HistoryPersistence> persistence)
+{
+    defaultPersistence() = std::move(persistence);
+}
+
+ModelManager &ModelManager::shared()
+{
+    static ModelManager *instance = [] {
+        auto *manager = new ModelManager(defaultPersistence());
+        // Saves still queued when the application quits are written before it exits.
+        if (auto *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, manager,
+                             [manager] { manager->waitForSaves(); });
+        return manager;
+    }();
+    return *instance;
+}
+
+QList<ProjectPtr> ModelManager::history() const
+{
+    std::lock_guard lock(m_historyMutex);
+    return m_history;
+}
+
+void ModelManager::updateHistory(const std::function<void(QList<ProjectPtr> &)> &change)
+{
+    {
+        std::lock_guard lock(m_historyMutex);
+        QList<ProjectPtr> updated = m_history;
+        change(updated);
+        m_history = std::move(updated);
+    }
+    m_saveWorker.submit([this] { persist(nullptr); });
+}
+
+void ModelManager::saveProject(const ProjectPtr &project)
+{
+    m_saveWorker.submit([this, project] {
+        {
+            std::lock_guard lock(m_historyMutex);
+            QList<ProjectPtr> updated = m_history;
+            bool replaced = false;
+            for (ProjectPtr &entry : updated) {
+                if (entry->id == project->id) {
+                    entry = project;
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                updated.prepend(project);
+            m_history = std::move(updated);
+        }
+        persist(project);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id = project->id] {
+                const QList<ProjectPtr> projects = history();
+                NotificationObject position;
+                for (qsizetype i = 0; i < projects.size(); ++i) {
+                    if (projects.at(i)->id == id) {
+                        position = qint64(i);
+                        break;
+                    }
+                }
+                m_center->post(Notifications::yourArtsUpdate, position);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ModelManager::persist(const ProjectPtr &changed)
+{
+    if (m_persistence)
+        m_persistence->saveHistory(changed, history());
+}
+
+void ModelManager::waitForSaves()
+{
+    m_saveWorker.drain();
+}
+
+void ModelManager::postChange(ChangeKind kind, NotificationObject object)
+{
+    m_center->post(changeName(kind), std::move(object));
+}
+
+void ModelManager::postChange(int code, NotificationObject object)
+{
+    m_center->post(changeName(code), std::move(object));
+}

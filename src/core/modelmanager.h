@@ -1,0 +1,69 @@
+#pragma once
+
+#include "changekind.h"
+#include "discover.h"
+#include "historypersistence.h"
+#include "notificationcenter.h"
+#include "project.h"
+#include "serialworker.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The state the screens share: the model being edited, the saved history, the open project,
+// the edit model, the brush settings and the discover feed.
+class ModelManager : public QObject {
+    Q_OBJECT
+public:
+    // Settings of the mask brush, each a fraction in 0 ... 1.
+    struct Value {
+        double size = 0.5;
+        double hardness = 1.0;
+        double opacity = 0.5;
+    };
+
+    // Loads the history through persistence (none: an empty history that is never written).
+    explicit ModelManager(std::shared_ptr<HistoryPersistence> persistence = {},
+                          NotificationCenter *center = &NotificationCenter::defaultCenter(),
+                          QObject *parent = nullptr);
+    ~ModelManager() override;
+
+    // The process-wide instance, created on first access with the default persistence.
+    static ModelManager &shared();
+    // The persistence the shared instance will use; set before its first access.
+    static void setDefaultPersistence(std::shared_ptr<HistoryPersistence> persistence);
+
+    Discover discover;
+    ModelPtr _model = Model::create();
+    ProjectPtr _openProject;
+    ModelPtr _editModel;
+    Value brushValue;
+
+    // A snapshot of the saved projects, newest first.
+    QList<ProjectPtr> history() const;
+    // Changes the history under the one guard shared by every writer and publishes the result
+    // in one step; the new list is then written by the save worker.
+    void updateHistory(const std::function<void(QList<ProjectPtr> &)> &change);
+
+    // Replaces every project with the same id, or inserts it at the front, on the save worker;
+    // writes the store; then posts "home.yourarts.update" with its position on this thread.
+    void saveProject(const ProjectPtr &project);
+    // Blocks until every queued save has been written.
+    void waitForSaves();
+
+    void postChange(ChangeKind kind, NotificationObject object = {});
+    void postChange(int code, NotificationObject object = {});
+
+    NotificationCenter &notifications() const { return *m_center; }
+
+private:
+    void persist(const ProjectPtr &changed);
+
+    std::shared_ptr<HistoryPersistence> m_persistence;
+    NotificationCenter *m_center;
+    mutable std::mutex m_historyMutex;
+    QList<ProjectPtr> m_history;
+    SerialWorker m_saveWorker;
+};
