@@ -12,7 +12,7 @@ Failure unauthorised(const QString &reason) { return {401, reason}; }
 Failure badRequest(const QString &reason) { return {400, reason}; }
 
 std::optional<Failure> checkToken(const QByteArray &token, const QByteArray &key, double now,
-                                  const QString &what, QJsonObject *payload)
+                                  const QString &what, double maxLifetime, QJsonObject *payload)
 {
     QString reason;
     const auto verified = Hs256Token::verify(token, key, &reason);
@@ -21,7 +21,7 @@ std::optional<Failure> checkToken(const QByteArray &token, const QByteArray &key
     if (!Hs256Token::withinWindow(verified->payload, now, ClockSkew, &reason))
         return unauthorised(what + QStringLiteral(": ") + reason);
     const double lifetime = verified->payload.value("exp").toDouble() - verified->payload.value("iat").toDouble();
-    if (lifetime > MaxLifetime)
+    if (lifetime > maxLifetime)
         return unauthorised(what + QStringLiteral(": token is valid for too long"));
     if (payload)
         *payload = verified->payload;
@@ -62,7 +62,8 @@ std::optional<Failure> bearer(const std::optional<QByteArray> &authorization, co
     if (scheme.toLower() != "bearer ")
         return unauthorised(QStringLiteral("Authorization is not a bearer token"));
     QJsonObject claims;
-    if (auto failure = checkToken(authorization->mid(7).trimmed(), key, now, QStringLiteral("bearer token"), &claims))
+    if (auto failure = checkToken(authorization->mid(7).trimmed(), key, now, QStringLiteral("bearer token"),
+                                  MaxLifetime, &claims))
         return failure;
     if (jti && claims.value("jti") != QJsonValue(*jti))
         return unauthorised(QStringLiteral("bearer token: \"jti\" is missing or wrong"));
@@ -75,7 +76,7 @@ std::optional<Failure> attestation(const std::optional<QByteArray> &token, const
 {
     if (!token || token->isEmpty())
         return unauthorised(QStringLiteral("missing X-Firebase-AppCheck attestation"));
-    return checkToken(token->trimmed(), key, now, QStringLiteral("attestation"), nullptr);
+    return checkToken(token->trimmed(), key, now, QStringLiteral("attestation"), MaxAttestationLifetime, nullptr);
 }
 
 std::optional<Failure> takeParts(const std::vector<Part> &parts, std::span<const PartRule> rules,

@@ -51,7 +51,8 @@ struct GenerationParameters {
 // The checks of incoming requests: each returns nothing when the input passes, or why not.
 namespace RequestCheck {
 constexpr double ClockSkew = 10;     // seconds allowed between our clock and the client's
-constexpr double MaxLifetime = 300;  // a token may not be valid for longer than this
+constexpr double MaxLifetime = 300;  // a bearer token may not be valid for longer than this
+constexpr double MaxAttestationLifetime = 24 * 3600; // attestation tokens are cached by the app
 constexpr int MaxGeneratedSide = 2048;
 constexpr int MaxPromptLength = 10000;
 
