@@ -94,8 +94,9 @@ TEST(ModelManagerTest, SaveProjectReplacesOrInsertsAndAnnouncesPosition)
         ASSERT_TRUE(waitUntil([&] { return announcement.received; })) << c.saved.toStdString();
         EXPECT_EQ(ids(manager.history()), c.after);
         for (const auto &p : manager.history()) {
-            if (p->id == c.saved)
+            if (p->id == c.saved) {
                 EXPECT_EQ(p, saved); // the same object, not a copy
+            }
         }
         EXPECT_EQ(std::get<qint64>(announcement.object), c.announced);
         EXPECT_EQ(persistence->savedIds, QStringList{c.saved});
