@@ -47,8 +47,13 @@ void writePicture(const LazyImage &picture, const QString &path, QByteArray *enc
         if (source == path)
             return;
         QFile file(source);
-        if (file.open(QIODevice::ReadOnly) && writeFile(path, file.readAll()))
-            return;
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            QFile target(path);
+            if ((target.open(QIODevice::ReadOnly) && target.readAll() == bytes) ||
+                writeFile(path, bytes))
+                return;
+        }
     }
     if (encoded->isNull()) {
         if (const auto image = picture.image())
