@@ -33,8 +33,8 @@ Item {
         scale: up ? 1 : 0.8
         transform: Translate { y: box.up ? 0 : box.height / 10 }
 
-        Behavior on opacity { NumberAnimation { duration: TransientMessage.entranceMs; easing.type: Easing.OutCubic } }
-        Behavior on scale { NumberAnimation { duration: TransientMessage.entranceMs; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: message.entranceDuration; easing.type: Easing.OutCubic } }
+        Behavior on scale { NumberAnimation { duration: message.entranceDuration; easing.type: Easing.OutCubic } }
 
         Text {
             id: label

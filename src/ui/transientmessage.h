@@ -11,6 +11,7 @@ class TransientMessage : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(int entranceDuration READ entranceDuration CONSTANT)
 public:
     enum Phase { Hidden, Entering, Shown, Leaving };
     Q_ENUM(Phase)
@@ -23,6 +24,7 @@ public:
 
     QString text() const { return m_text; }
     Phase phase() const { return m_phase; }
+    static int entranceDuration() { return entranceMs; }
 
     // Shows text; a message already showing is replaced and its timing starts again.
     Q_INVOKABLE void show(const QString &text);
