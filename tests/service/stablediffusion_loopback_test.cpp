@@ -17,15 +17,23 @@ struct Row {
 
 class StableDiffusionLoopback : public LoopbackFixture {
 protected:
-    Outcome textToImage(QJsonObject p = parameters())
+    Outcome textToImage(QJsonObject p = parameters(), StableDiffusion *client = nullptr)
     {
-        return run([&](ServiceCompletion done) { m_client.textToImage(p, done); });
+        return run([&](ServiceCompletion done) { (client ? *client : m_client).textToImage(p, done); });
     }
-    Outcome imageToImage(const QImage &input)
+    Outcome imageToImage(const QImage &input, StableDiffusion *client = nullptr)
     {
         QJsonObject p = parameters();
         p.insert("strength", 0.3);
-        return run([&](ServiceCompletion done) { m_client.imageToImage(input, p, done); });
+        return run([&](ServiceCompletion done) { (client ? *client : m_client).imageToImage(input, p, done); });
+    }
+    // A client with no open connection: libcurl resends a request once when a reused
+    // connection closes before any answer, which would hide a dropped connection.
+    std::unique_ptr<StableDiffusion> freshClient()
+    {
+        auto client = std::make_unique<StableDiffusion>();
+        configure(*client, m_settings);
+        return client;
     }
 };
 
@@ -42,7 +50,9 @@ TEST_F(StableDiffusionLoopback, GenerationOutcomes)
         for (const QString route : {"/txt2img", "/img2img"}) {
             if (row.fault.status || row.fault.htmlBody || row.fault.dropConnection)
                 m_service->queueFault(route, row.fault);
-            const Outcome outcome = route == "/txt2img" ? textToImage() : imageToImage(picture(640, 480));
+            const auto client = freshClient();
+            const Outcome outcome =
+                route == "/txt2img" ? textToImage(parameters(), client.get()) : imageToImage(picture(640, 480), client.get());
             EXPECT_EQ(outcome.image.has_value(), row.picture) << row.what << " " << route.toStdString();
             EXPECT_EQ(outcome.status, row.status) << row.what << " " << route.toStdString();
         }
@@ -62,7 +72,8 @@ TEST_F(StableDiffusionLoopback, EnhancementOutcomesJudgeByThePicture)
     for (const Row &row : rows) {
         if (row.fault.status || row.fault.htmlBody || row.fault.dropConnection)
             m_service->queueFault("/enhance_image", row.fault);
-        const Outcome outcome = run([&](ServiceCompletion done) { m_client.enhanceImage(source, done); });
+        const auto client = freshClient();
+        const Outcome outcome = run([&](ServiceCompletion done) { client->enhanceImage(source, done); });
         EXPECT_EQ(outcome.image.has_value(), row.picture) << row.what;
         EXPECT_EQ(outcome.status, row.status) << row.what;
     }
@@ -99,7 +110,7 @@ TEST_F(StableDiffusionLoopback, SentSizesForEveryRatioAndImageToImageScaling)
     }
     const Outcome scaled = imageToImage(picture(3000, 2000));
     ASSERT_TRUE(scaled.image) << scaled.status;
-    EXPECT_EQ(scaled.image->size(), QSize(512, 341));
+    EXPECT_EQ(scaled.image->size(), QSize(512, 342)); // the sent picture, 512 x 341.33 rounded up
 }
 
 TEST_F(StableDiffusionLoopback, WithoutAttestationTokenNothingIsSent)
