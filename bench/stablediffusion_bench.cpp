@@ -1,5 +1,6 @@
 // The service client's own cost per request against a bare JPEG encode of the same scaled
 // picture, and a loopback image-to-image round trip against libcurl sending the same body.
+#include "composition.h"
 #include "curlhttpclient.h"
 #include "eventloop.h"
 #include "imageresize.h"
@@ -33,23 +34,23 @@ const QImage &largeInput()
     return input;
 }
 
-QJsonObject composed()
+// The parameters of a generation, composed as the app composes them.
+QJsonObject composed(bool withInput = true)
 {
-    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    return {{"prompt", "a lighthouse on a cliff at dusk, dramatic clouds, oil painting, highly detailed"},
-            {"negative_prompt", "blurry, low quality, watermark"},
-            {"scale", 7},
-            {"num_inference_steps", 20},
-            {"seed", 734211},
-            {"width", 512.0 * 2 / 3},
-            {"height", 512},
-            {"scheduler", "euler_a"},
-            {"model_name", "midjourney"},
-            {"iat", now - 1},
-            {"exp", now + 60},
-            {"upscale", true},
-            {"hide_nsfw", true},
-            {"strength", 0.35}};
+    static const ModelPtr model = [] {
+        ModelPtr m = Model::create();
+        m->prompt = QStringLiteral("a lighthouse on a cliff at dusk, dramatic clouds, oil painting");
+        m->negative_prompt = QStringLiteral("blurry");
+        m->size = {512.0 * 2 / 3, 512};
+        m->isSeedRandom = true;
+        return m;
+    }();
+    static const ModelPtr withPicture = [] {
+        ModelPtr m = model->duplicate(false);
+        m->imageInput = std::make_shared<ModelImageInput>(QImage(), 0.35);
+        return m;
+    }();
+    return composeParameters(withInput ? *withPicture : *model);
 }
 
 struct Loopback {
@@ -86,12 +87,12 @@ void BM_JpegEncodeOfScaledPicture(benchmark::State &state)
 }
 BENCHMARK(BM_JpegEncodeOfScaledPicture)->Unit(benchmark::kMillisecond);
 
-// Own cost up to the HTTP client: size rule, token, attestation token, body parts.
+// Own cost up to the HTTP client: composition, size rule, token, attestation token, body parts.
 void BM_TextToImageOwnCost(benchmark::State &state)
 {
     StableDiffusion &client = loopback().client;
     for (auto _ : state) {
-        const ServiceRequest request = client.prepareTextToImage(composed());
+        const ServiceRequest request = client.prepareTextToImage(composed(false));
         client.authorizedRequest(request.claims, StableDiffusion::TokenKind::generation,
                                  [](std::optional<HttpHeaders> headers) { benchmark::DoNotOptimize(headers); });
         benchmark::DoNotOptimize(request.parts.data());
