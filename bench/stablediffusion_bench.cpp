@@ -2,13 +2,13 @@
 // picture, and a loopback image-to-image round trip against libcurl sending the same body.
 #include "composition.h"
 #include "curlhttpclient.h"
-#include "eventloop.h"
 #include "imageresize.h"
 #include "localservice.h"
 #include "stablediffusion.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLinearGradient>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -118,13 +118,13 @@ void BM_RoundTripImageToImage(benchmark::State &state)
     Loopback &l = loopback();
     const QImage input = photo(512, 342);
     for (auto _ : state) {
-        bool done = false;
         int status = 0;
+        QEventLoop loop; // sleeps until the outcome arrives, as the app's main loop does
         l.client.imageToImage(input, composed(), [&](std::optional<QImage>, int s) {
             status = s;
-            done = true;
+            loop.quit();
         });
-        waitUntil([&] { return done; }, 30000);
+        loop.exec();
         if (status != 200)
             state.SkipWithError("request failed");
     }
@@ -145,13 +145,13 @@ void BM_RoundTripHttpClientSameBody(benchmark::State &state)
                                    [&](std::optional<HttpHeaders> h) { headers = std::move(h); });
         state.ResumeTiming();
         std::optional<HttpResponse> response;
-        bool done = false;
+        QEventLoop loop;
         http.send({HttpRequest::Method::Post, request.url, *headers, std::move(request.parts), false}, nullptr,
                   [&](std::optional<HttpResponse> r) {
                       response = std::move(r);
-                      done = true;
+                      loop.quit();
                   });
-        waitUntil([&] { return done; }, 30000);
+        loop.exec();
         if (!response || response->status != 200)
             state.SkipWithError("request failed");
     }
