@@ -8,14 +8,14 @@
 #include "screenmodel.h"
 
 HomePromptSearch::HomePromptSearch(QObject *parent)
-    : QObject(parent), m_manager(&ModelManager::shared()), m_pasteboard(Pasteboard::general())
+    : HomePromptSearch(ModelManager::shared(), Pasteboard::general(), nullptr, parent)
 {
 }
 
 HomePromptSearch::HomePromptSearch(ModelManager &manager, std::shared_ptr<Pasteboard> pasteboard,
-                                   const Catalogue &catalogue, QObject *parent)
+                                   const Catalogue *catalogue, QObject *parent)
     : QObject(parent), m_manager(&manager), m_pasteboard(std::move(pasteboard)),
-      m_catalogue(&catalogue)
+      m_catalogue(catalogue)
 {
 }
 

@@ -18,9 +18,9 @@ class HomePromptSearch : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
 public:
     explicit HomePromptSearch(QObject *parent = nullptr);
-    // Random draws its prompts from catalogue.
+    // Random draws its prompts from catalogue (null: the bundled one).
     HomePromptSearch(ModelManager &manager, std::shared_ptr<Pasteboard> pasteboard,
-                     const Catalogue &catalogue, QObject *parent = nullptr);
+                     const Catalogue *catalogue = nullptr, QObject *parent = nullptr);
 
     QString text() const { return m_text; }
     // The model edited: the screen's own (see load), else the shared current model.

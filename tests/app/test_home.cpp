@@ -17,7 +17,7 @@ class HomeTest : public ::testing::Test {
 protected:
     std::unique_ptr<HomePromptSearch> promptView(QObject *screen = nullptr)
     {
-        auto view = std::make_unique<HomePromptSearch>(manager, pasteboard, catalogue);
+        auto view = std::make_unique<HomePromptSearch>(manager, pasteboard, &catalogue);
         view->load(screen);
         return view;
     }
@@ -72,7 +72,7 @@ TEST_F(HomeTest, ToolBarButtonsEditThePrompt)
 TEST_F(HomeTest, RandomFromAnEmptyListEmptiesThePrompt)
 {
     Catalogue empty{"{}", QString()};
-    HomePromptSearch view(manager, pasteboard, empty);
+    HomePromptSearch view(manager, pasteboard, &empty);
     view.load();
     manager._model->prompt = QStringLiteral("before");
     view.randomAction();
