@@ -45,16 +45,22 @@ void paintMountains(Canvas &canvas, SceneContext &c, float horizon, int layers, 
         const Rgb colour = Rgb::mix(Rgb::mix(p.far, p.skyHorizon, 0.35f), p.near, depth);
         for (int x = 0; x < canvas.width; ++x) {
             const float top = base - ridge(c.noise, float(x) + offset * u, frequency, amplitude, c.octaves + 1, float(layer));
-            const float slope = ridge(c.noise, float(x) + 1.f + offset * u, frequency, amplitude, c.octaves + 1, float(layer)) -
-                                ridge(c.noise, float(x) - 1.f + offset * u, frequency, amplitude, c.octaves + 1, float(layer));
-            const float light = clamp01(0.8f + slope * 0.2f);
+            // Light from the broad slope only: the fine ridge detail would streak the columns.
+            const float step = u * 0.01f;
+            const float slope = (ridge(c.noise, float(x) + step + offset * u, frequency, amplitude, 2, float(layer)) -
+                                 ridge(c.noise, float(x) - step + offset * u, frequency, amplitude, 2, float(layer))) /
+                                (2.f * step);
+            const float light = clamp01(0.8f + slope * 0.5f);
             for (int y = std::max(0, int(top)); y < canvas.height; ++y) {
                 const float below = (float(y) - top) / u;
                 Rgb shade = colour * (light * (1.f - 0.5f * clamp01(below * 1.5f)));
                 const float texture = c.noise.fbm(float(x) * 18.f / u, float(y) * 18.f / u + float(layer) * 50.f, 2);
                 shade = shade * (0.85f + 0.3f * texture);
-                if (snow && below < 0.05f + 0.04f * texture)
-                    shade = Rgb::mix(shade, Rgb{0.95f, 0.97f, 1.f} * light, 0.8f);
+                if (snow && depth < 0.8f) { // caps on the high peaks only
+                    const float altitude = (base - float(y)) / amplitude;
+                    const float cap = smoothstep(0.02f, 0.08f, altitude - 0.6f - 0.25f * (texture - 0.5f));
+                    shade = Rgb::mix(shade, Rgb{0.95f, 0.97f, 1.f} * (0.6f + 0.4f * light), 0.85f * cap);
+                }
                 const float edge = clamp01(float(y) - top); // anti-aliased top edge
                 canvas.at(x, y) = Rgb::mix(canvas.at(x, y), shade, edge);
             }

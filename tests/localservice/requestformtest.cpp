@@ -126,6 +126,29 @@ TEST_F(ServiceFixture, RefusesBodiesOverTheSizeLimit)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 413);
     EXPECT_EQ(service->requestCount("/img2img"), 0); // refused before it reached the route
+
+    // A chunked body carries no length to check up front: refused before any of it is read.
+    const httplib::Headers auth = headers(Hs256Token::sign(generationParameters(), settings.generationKey));
+    for (const size_t chunks : {1, 40}) {
+        SCOPED_TRACE(chunks);
+        size_t sent = 0;
+        const auto chunked = client->Post(
+            "/img2img", auth,
+            [&](size_t, httplib::DataSink &sink) {
+                const std::string chunk(chunks == 1 ? 64 : 1 << 20, 'x');
+                if (sent++ < chunks)
+                    return sink.write(chunk.data(), chunk.size());
+                sink.done();
+                return true;
+            },
+            "multipart/form-data; boundary=b");
+        if (chunks == 1) {
+            ASSERT_TRUE(chunked);
+            EXPECT_EQ(chunked->status, 411);
+        }
+        EXPECT_LT(sent, 40u); // the service closed the connection instead of reading on
+    }
+    EXPECT_EQ(service->requestCount("/img2img"), 0);
 }
 
 TEST_F(ServiceFixture, UnknownRoutesAnswer404)
