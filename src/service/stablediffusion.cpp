@@ -15,6 +15,7 @@
 namespace {
 constexpr double LONG_SIDE = 512;
 constexpr double TOKEN_LIFETIME_SECONDS = 60;
+constexpr int CONFIGURATION_TIMEOUT_MS = 15'000;
 
 double now()
 {
@@ -129,7 +130,7 @@ void StableDiffusion::fetchHost(const QString &path, QObject *context, std::func
     QString base = normalizeHost(m_configHost);
     while (base.endsWith('/'))
         base.chop(1);
-    m_http->send({HttpRequest::Method::Get, base + path, {}, {}, false}, context,
+    m_http->send({HttpRequest::Method::Get, base + path, {}, {}, false, CONFIGURATION_TIMEOUT_MS}, context,
                  [then](std::optional<HttpResponse> response) { then(textOf(response)); });
 }
 
