@@ -9,6 +9,12 @@ std::shared_ptr<HistoryPersistence> &defaultPersistence()
     static std::shared_ptr<HistoryPersistence> persistence;
     return persistence;
 }
+// A copy that shares no list storage with the original. Lists handed between threads are always
+// copied this way, so no implicitly shared array is ever detached on two threads at once.
+QList<ProjectPtr> detachedCopy(const QList<ProjectPtr> &list)
+{
+    return QList<ProjectPtr>(list.cbegin(), list.cend());
+}
 } // namespace
 
 ModelManager::ModelManager(std::shared_ptr<HistoryPersistence> persistence,
@@ -16,7 +22,7 @@ ModelManager::ModelManager(std::shared_ptr<HistoryPersistence> persistence,
     : QObject(parent), m_persistence(std::move(persistence)), m_center(center)
 {
     if (m_persistence)
-        m_history = m_persistence->loadHistory();
+        m_history = detachedCopy(m_persistence->loadHistory());
 }
 
 ModelManager::~ModelManager()
@@ -45,14 +51,14 @@ ModelManager &ModelManager::shared()
 QList<ProjectPtr> ModelManager::history() const
 {
     std::lock_guard lock(m_historyMutex);
-    return m_history;
+    return detachedCopy(m_history);
 }
 
 void ModelManager::updateHistory(const std::function<void(QList<ProjectPtr> &)> &change)
 {
     {
         std::lock_guard lock(m_historyMutex);
-        QList<ProjectPtr> updated = m_history;
+        QList<ProjectPtr> updated = detachedCopy(m_history);
         change(updated);
         m_history = std::move(updated);
     }
@@ -64,7 +70,7 @@ void ModelManager::saveProject(const ProjectPtr &project)
     m_saveWorker.submit([this, project] {
         {
             std::lock_guard lock(m_historyMutex);
-            QList<ProjectPtr> updated = m_history;
+            QList<ProjectPtr> updated = detachedCopy(m_history);
             bool replaced = false;
             for (ProjectPtr &entry : updated) {
                 if (entry->id == project->id) {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One part of a multipart/form-data body. An empty fileName or contentType is left out.
+struct HttpPart {
+    QByteArray name;
+    QByteArray fileName;
+    QByteArray contentType;
+    QByteArray data;
+};
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+    Method method = Method::Get;
+    QString url;
+    HttpHeaders headers;
+    // A POST with parts sends them as multipart/form-data; the encoder sets the content type
+    // with its boundary, replacing any "Content-Type" header given here.
+    std::vector<HttpPart> parts;
+    // Also decode the body as a picture, away from the main thread (HttpResponse::image).
+    bool decodeImage = false;
+};
+
+struct HttpResponse {
+    int status = 0;
+    QByteArray body;
+    QImage image; // with decodeImage: the decoded body, null when it is not a picture
+};
+
+// std::nullopt: no HTTP response at all (unreachable, refused protocol, time-out, cancelled).
+using HttpCompletion = std::function<void(std::optional<HttpResponse>)>;
+
+// A request on its way; cancel() ends it as "no HTTP response" (once it has not finished).
+class HttpTransfer {
+public:
+    virtual ~HttpTransfer() = default;
+    virtual void cancel() = 0;
+};
+
+// The platform's HTTP client. Called on the main thread; the completion runs exactly once on
+// the main thread, unless context (if given) has been destroyed by then or the client itself
+// has been destroyed, in which case it is dropped.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual std::shared_ptr<HttpTransfer> send(HttpRequest request, QObject *context,
+                                               HttpCompletion completion) = 0;
+};
