@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -13,15 +12,21 @@
 namespace {
 const QString accessKey = QStringLiteral("photoLibrary/addOnly");
 
-// A name in folder that no file has yet: "Dreamloom <time>.jpeg", then " 2", " 3", ...
-QString freshName(const QDir &folder)
+// Creates a file under a name no other file has: "Dreamloom <time>.jpeg", then " 2", " 3", ...
+// Creation is exclusive, so two saves at the same moment never share a name.
+bool createFresh(const QDir &folder, QFile &file)
 {
     const QString stem = QStringLiteral("Dreamloom ") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-    QString name = stem + QStringLiteral(".jpeg");
-    for (int n = 2; folder.exists(name); ++n)
-        name = stem + QStringLiteral(" %1.jpeg").arg(n);
-    return folder.filePath(name);
+    for (int n = 1; n < 10000; ++n) {
+        file.setFileName(folder.filePath(n == 1 ? stem + QStringLiteral(".jpeg")
+                                                : stem + QStringLiteral(" %1.jpeg").arg(n)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file.exists())
+            return false; // not a name clash: the folder cannot be written
+    }
+    return false;
 }
 
 bool copyPicture(const QString &source, const QString &folderPath)
@@ -35,8 +40,13 @@ bool copyPicture(const QString &source, const QString &folderPath)
     QDir folder(folderPath);
     if (!folder.mkpath(QStringLiteral(".")))
         return false;
-    QSaveFile out(freshName(folder));
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    QFile out;
+    if (!createFresh(folder, out))
+        return false;
+    if (out.write(bytes) == bytes.size() && out.flush())
+        return true;
+    out.remove(); // no half-written picture is left behind
+    return false;
 }
 } // namespace
 
