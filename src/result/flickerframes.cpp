@@ -56,6 +56,11 @@ const QList<QImage> &back()
     return frames;
 }
 
+QList<QImage> make()
+{
+    return makeFrames(0.55, false) + makeFrames(0.8, true);
+}
+
 int next(int k, int count)
 {
     if (count <= 1)

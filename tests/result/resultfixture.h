@@ -1,0 +1,109 @@
+#pragma once
+
+#include "eventloop.h"
+#include "localservice.h"
+#include "modelmanager.h"
+#include "platformdoubles.h"
+#include "result.h"
+#include "stablediffusion.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A result screen against the real local service on loopback (with its test control), a
+// second service for a moved host, and a shared state of its own.
+class ResultFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_settings = DeploymentSettings::generateLocal(QString());
+        s_service = LocalService::start(s_settings, {.testControl = true});
+        s_moved = LocalService::start(s_settings, {.testControl = true});
+        ASSERT_TRUE(s_service && s_moved);
+        s_settings.configHost = s_service->baseUrl();
+        StableDiffusion::shared().configure(s_settings);
+    }
+    static void TearDownTestSuite()
+    {
+        s_service.reset();
+        s_moved.reset();
+    }
+
+    void SetUp() override
+    {
+        // Every test starts with both hosts at the first service.
+        s_service->announceGenerationHost(s_service->baseUrl());
+        s_service->announceEnhancementHost(s_service->baseUrl());
+        StableDiffusion::shared().hostURL = s_service->baseUrl();
+        StableDiffusion::shared().enhanceHostURL = s_service->baseUrl();
+    }
+
+    // The open project: one generation with prompt, or the given generations.
+    ProjectPtr openProject(const QList<ModelPtr> &generations = {})
+    {
+        auto project = Project::create();
+        if (generations.isEmpty()) {
+            auto model = Model::create();
+            model->prompt = QStringLiteral("a lighthouse at dusk");
+            project->re_generate.append(model);
+        } else {
+            project->re_generate = generations;
+        }
+        manager._openProject = project;
+        return project;
+    }
+
+    static ModelPtr generationWithPicture(const QString &prompt, QSize size = {512, 512})
+    {
+        auto model = Model::create();
+        model->prompt = prompt;
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(int(qHash(prompt) % 360), 180, 200));
+        model->setImageOutput(picture);
+        return model;
+    }
+
+    std::unique_ptr<Result> makeResult(Result::Mode mode)
+    {
+        Result::Dependencies dependencies{ResultServices::standard(), library, sheet, dataDir.path()};
+        dependencies.services.isConnected = [this] { return connected; };
+        auto result = std::make_unique<Result>(manager, std::move(dependencies));
+        result->setMode(mode);
+        closes = std::make_unique<QSignalSpy>(result.get(), &Result::closeRequested);
+        return result;
+    }
+
+    bool showsPicture(const Result &result, int timeoutMs = 10000)
+    {
+        return waitUntil([&] { return result.state() == Result::State::Showing && !result.picture().isNull(); },
+                         timeoutMs);
+    }
+    // The card or alert on top once one stands there.
+    ResultAlert *alertOn(const Result &result, int timeoutMs = 10000)
+    {
+        waitUntil([&] { return result.alerts()->top() != nullptr; }, timeoutMs);
+        return result.alerts()->top();
+    }
+    bool choose(const Result &result, const QString &choice)
+    {
+        ResultAlert *alert = alertOn(result);
+        const int position = alert ? int(alert->choiceTexts().indexOf(choice)) : -1;
+        if (position < 0)
+            return false;
+        alert->choose(position);
+        return true;
+    }
+
+    static inline DeploymentSettings s_settings;
+    static inline std::unique_ptr<LocalService> s_service;
+    static inline std::unique_ptr<LocalService> s_moved;
+
+    NotificationCenter center;
+    ModelManager manager{nullptr, &center};
+    QTemporaryDir dataDir;
+    std::shared_ptr<FakePhotoLibrary> library = std::make_shared<FakePhotoLibrary>();
+    std::shared_ptr<FakeShareSheet> sheet = std::make_shared<FakeShareSheet>();
+    bool connected = true;
+    std::unique_ptr<QSignalSpy> closes;
+};
