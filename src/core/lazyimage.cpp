@@ -19,12 +19,28 @@ LazyImage LazyImage::fromFile(const QString &path)
     return result;
 }
 
+LazyImage LazyImage::derived(const LazyImage &source, std::function<QImage(const QImage &)> make,
+                             std::function<QSize(QSize)> sizeOf)
+{
+    if (!source.m_state)
+        return {};
+    auto state = std::make_shared<State>();
+    state->source = source.m_state;
+    state->make = std::move(make);
+    state->sizeOf = std::move(sizeOf);
+    return LazyImage(std::move(state));
+}
+
 std::optional<QImage> LazyImage::image() const
 {
     if (!m_state)
         return std::nullopt;
     std::lock_guard lock(m_state->mutex);
-    if (!m_state->decoded) {
+    if (!m_state->decoded && m_state->source) {
+        if (auto from = LazyImage(m_state->source).image())
+            m_state->image = m_state->make(*from);
+        m_state->decoded = true;
+    } else if (!m_state->decoded) {
         QImageReader reader(m_state->path);
         reader.setAutoTransform(true);
         QImage decoded = reader.read();
@@ -44,6 +60,10 @@ QSize LazyImage::size() const
         if (m_state->decoded)
             return m_state->image ? m_state->image->size() : QSize();
     }
+    if (m_state->source) {
+        const QSize from = LazyImage(m_state->source).size();
+        return from.isEmpty() ? QSize() : m_state->sizeOf(from);
+    }
     QImageReader reader(m_state->path);
     reader.setAutoTransform(true);
     return reader.size();
@@ -51,7 +71,9 @@ QSize LazyImage::size() const
 
 QString LazyImage::filePath() const
 {
-    return m_state ? m_state->path : QString();
+    if (!m_state)
+        return QString();
+    return m_state->source ? LazyImage(m_state->source).filePath() : m_state->path;
 }
 
 bool LazyImage::isLoaded() const

@@ -30,14 +30,35 @@ void Model::setStoredImages(LazyImage output, LazyImage preview)
     m_imageOutputPreview = std::move(preview);
 }
 
-QImage Model::previewScale(const QImage &output)
+void Model::setStoredOutput(const LazyImage &output)
+{
+    if (!output.isPresent())
+        return setImageOutput(std::nullopt);
+    setStoredImages(output, LazyImage::derived(output, &Model::previewScale, &Model::previewSize));
+}
+
+namespace {
+QSizeF previewSizeF(QSize output)
 {
     const qreal w = output.width();
     const qreal h = output.height();
-    if (w <= 0 || h <= 0)
-        return output;
     const qreal f = std::max(512.0 / w, 512.0 / h);
-    return resizeImage(output, QSizeF(w * f, h * f));
+    return {w * f, h * f};
+}
+} // namespace
+
+QImage Model::previewScale(const QImage &output)
+{
+    if (output.width() <= 0 || output.height() <= 0)
+        return output;
+    return resizeImage(output, previewSizeF(output.size()));
+}
+
+QSize Model::previewSize(QSize outputSize)
+{
+    if (outputSize.isEmpty())
+        return outputSize;
+    return pixelSize(previewSizeF(outputSize));
 }
 
 ModelPtr Model::duplicate(bool keepId) const

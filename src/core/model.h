@@ -13,11 +13,27 @@
 // The optional input picture of an image-to-image generation.
 class ModelImageInput {
 public:
-    ModelImageInput(QImage image, double strength) : image(std::move(image)), strength(strength) {}
+    ModelImageInput(QImage image, double strength)
+        : strength(strength), m_image(std::optional<QImage>(std::move(image)))
+    {
+    }
+    // A picture kept in a file, decoded on first use.
+    ModelImageInput(LazyImage stored, double strength)
+        : strength(strength), m_image(std::move(stored))
+    {
+    }
 
-    QImage image;
+    // The picture; one that is absent or cannot be decoded is an empty picture.
+    QImage image() const { return m_image.image().value_or(QImage()); }
+    void setImage(QImage image) { m_image = LazyImage(std::move(image)); }
+    // The picture as stored, possibly not yet decoded from its file.
+    const LazyImage &storedImage() const { return m_image; }
+
     double strength = 0; // as the user set it; requests send 1 - strength
     std::optional<QString> imageName;
+
+private:
+    LazyImage m_image;
 };
 using ModelImageInputPtr = std::shared_ptr<ModelImageInput>;
 
@@ -59,6 +75,8 @@ public:
     const LazyImage &storedImageOutputPreview() const { return m_imageOutputPreview; }
     // Attaches pictures kept in files (decoded on first use) without deriving anything.
     void setStoredImages(LazyImage output, LazyImage preview);
+    // Attaches an output kept in a file; its preview is derived from it on first use.
+    void setStoredOutput(const LazyImage &output);
 
     const QString &scheduler() const { return m_scheduler; }
 
@@ -67,6 +85,8 @@ public:
 
     // The preview of a picture: scaled so that its shorter side is 512.
     static QImage previewScale(const QImage &output);
+    // The size previewScale gives a picture of the given size.
+    static QSize previewSize(QSize outputSize);
 
 private:
     Constants::ThemePtr m_theme;

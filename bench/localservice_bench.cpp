@@ -1,0 +1,101 @@
+// The local service's costs: a 512 x 512 text-to-image answer and a 4x upscale of a 512
+// picture over loopback HTTP, with the generator and resampler alone, each next to a bare JPEG
+// encode of the same picture as the reference.
+#include "hs256token.h"
+#include "imageops.h"
+#include "jpegcodec.h"
+#include "localservice.h"
+#include "picturegenerator.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+namespace {
+double now() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+PictureRequest picture512()
+{
+    PictureRequest request;
+    request.prompt = QStringLiteral("a lighthouse on a cliff at sunset, dramatic clouds");
+    request.seed = 1234;
+    return request;
+}
+
+struct Service {
+    DeploymentSettings settings = DeploymentSettings::generateLocal(QStringLiteral("http://127.0.0.1"));
+    std::unique_ptr<LocalService> service = LocalService::start(settings);
+    httplib::Client client{"127.0.0.1", service->port()};
+
+    httplib::Headers headers(const QByteArray &token) const
+    {
+        const QByteArray attestation = Hs256Token::sign(QJsonObject{{"iat", now() - 1}, {"exp", now() + 600}}, settings.attestationKey);
+        return {{"Authorization", "Bearer " + token.toStdString()}, {"X-Firebase-AppCheck", attestation.toStdString()}};
+    }
+};
+
+void BM_JpegEncode512(benchmark::State &state)
+{
+    const QImage image = generatePicture(picture512());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JpegCodec::encode(image));
+}
+BENCHMARK(BM_JpegEncode512)->Unit(benchmark::kMillisecond);
+
+void BM_GeneratePicture512(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generatePicture(picture512()));
+}
+BENCHMARK(BM_GeneratePicture512)->Unit(benchmark::kMillisecond);
+
+void BM_TextToImageAnswer512(benchmark::State &state)
+{
+    Service s;
+    for (auto _ : state) {
+        const QJsonObject parameters{{"prompt", picture512().prompt}, {"negative_prompt", ""}, {"scale", 7},
+                                     {"num_inference_steps", 20}, {"seed", 1234}, {"width", 512}, {"height", 512},
+                                     {"scheduler", "euler_a"}, {"model_name", ""}, {"iat", now() - 1},
+                                     {"exp", now() + 60}, {"upscale", true}, {"hide_nsfw", true}};
+        const auto result = s.client.Post("/txt2img", s.headers(Hs256Token::sign(parameters, s.settings.generationKey)),
+                                          httplib::MultipartFormDataItems{{"data", QJsonDocument(parameters).toJson().toStdString(), "", ""}});
+        if (!result || result->status != 200)
+            state.SkipWithError("text-to-image failed");
+    }
+}
+BENCHMARK(BM_TextToImageAnswer512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JpegEncode2048(benchmark::State &state)
+{
+    const QImage image = ImageOps::upscale(generatePicture(picture512()), 4);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JpegCodec::encode(image));
+}
+BENCHMARK(BM_JpegEncode2048)->Unit(benchmark::kMillisecond);
+
+void BM_Upscale4xResample512(benchmark::State &state)
+{
+    const QImage image = generatePicture(picture512());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageOps::upscale(image, 4));
+}
+BENCHMARK(BM_Upscale4xResample512)->Unit(benchmark::kMillisecond);
+
+void BM_Upscale4xAnswer512(benchmark::State &state)
+{
+    Service s;
+    const std::string jpeg = JpegCodec::encode(generatePicture(picture512()), 100).toStdString();
+    for (auto _ : state) {
+        const QJsonObject claims{{"iat", now() - 30}, {"exp", now() + 60}, {"jti", s.settings.jti}};
+        const auto result = s.client.Post("/enhance_image", s.headers(Hs256Token::sign(claims, s.settings.enhancementKey)),
+                                          httplib::MultipartFormDataItems{{"image", jpeg, "test.jpeg", "image/jpeg"},
+                                                                          {"outscale", "4", "", ""}});
+        if (!result || result->status != 200)
+            state.SkipWithError("upscale failed");
+    }
+}
+BENCHMARK(BM_Upscale4xAnswer512)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();

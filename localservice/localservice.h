@@ -1,0 +1,63 @@
+#pragma once
+
+#include "deploymentsettings.h"
+#include "testcontrol.h"
+
+#include <QString>
+#include <memory>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+class Resources;
+
+// Where and how the service listens (LocalService::Options).
+struct LocalServiceOptions {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 0; // 0 picks a free port
+    bool testControl = false;
+};
+
+// The local generation and enhancement service on its own threads: the configuration
+// endpoints, text-to-image and image-to-image, upscale, face restore and object removal,
+// checked as the real service checks them. Safe to start and stop from a Qt application.
+class LocalService
+{
+public:
+    using Options = LocalServiceOptions;
+    using Fault = ::Fault;
+
+    // Binds and starts serving; on failure returns nothing and sets error.
+    static std::unique_ptr<LocalService> start(const DeploymentSettings &settings, Options options = {},
+                                               QString *error = nullptr);
+    ~LocalService();
+    LocalService(const LocalService &) = delete;
+    LocalService &operator=(const LocalService &) = delete;
+
+    // For example "http://127.0.0.1:40123", with no trailing slash.
+    QString baseUrl() const { return m_baseUrl; }
+    quint16 port() const { return m_port; }
+    // Stops serving and waits for the service's threads; safe to call more than once.
+    void stop();
+
+    // Test control (only with Options::testControl; otherwise these do nothing): the next
+    // count requests of route (a path such as "/txt2img") are answered with fault.
+    void queueFault(const QString &route, Fault fault, int count = 1);
+    // What "/endpoint/dreamloom/" and "/endpoint/enhance/" answer from now on.
+    void announceGenerationHost(const QString &base);
+    void announceEnhancementHost(const QString &base);
+    // Requests received on route so far (counted with or without test control).
+    int requestCount(const QString &route) const;
+
+private:
+    LocalService() = default;
+
+    std::unique_ptr<Resources> m_resources;
+    std::unique_ptr<TestControl> m_control;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    QString m_baseUrl;
+    quint16 m_port = 0;
+    bool m_testControl = false;
+};

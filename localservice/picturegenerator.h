@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// What a text-to-image request asks for.
+struct PictureRequest {
+    QString prompt;
+    QString negativePrompt;
+    QString modelName;
+    int width = 512;
+    int height = 512;
+    qint64 seed = 0;
+    int steps = 20;
+    double scale = 7;
+};
+
+// A procedural picture (there is no diffusion model): the prompt's words steer palette and
+// forms, each model name has its own look, steps add detail and scale adds contrast.
+// Deterministic: the same request gives the same pixels. Width and height are clamped to
+// 1...4096. Returns Format_RGB32.
+QImage generatePicture(const PictureRequest &request);

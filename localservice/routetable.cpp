@@ -1,0 +1,213 @@
+#include "routetable.h"
+
+#include "jpegcodec.h"
+#include "picturegenerator.h"
+#include "resources.h"
+#include "testcontrol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace {
+using Resource = Answer (Resources::*)(const IncomingRequest &) const;
+
+struct PictureRoute {
+    const char *path;
+    Resource resource;
+};
+
+constexpr PictureRoute PictureRoutes[] = {
+    {"/txt2img", &Resources::textToImage},
+    {"/img2img", &Resources::imageToImage},
+    {"/enhance_image", &Resources::enhanceImage},
+    {"/restore_face", &Resources::restoreFace},
+    {"/remove_object", &Resources::removeObject},
+};
+
+constexpr const char *HostRoutes[] = {"/endpoint/dreamloom/", "/endpoint/enhance/"};
+
+void write(httplib::Response &response, const Answer &answer)
+{
+    response.status = answer.status;
+    response.set_content(answer.body.constData(), size_t(answer.body.size()), answer.contentType.constData());
+}
+
+std::optional<QByteArray> header(const httplib::Request &request, const char *name)
+{
+    if (!request.has_header(name))
+        return std::nullopt;
+    return QByteArray::fromStdString(request.get_header_value(name));
+}
+
+IncomingRequest incoming(const httplib::Request &request)
+{
+    IncomingRequest in{header(request, "Authorization"), header(request, "X-Firebase-AppCheck"), {}};
+    for (const auto &[name, file] : request.files)
+        in.parts.push_back({QByteArray::fromStdString(name), QByteArray::fromStdString(file.content),
+                            QByteArray::fromStdString(file.filename), QByteArray::fromStdString(file.content_type)});
+    return in;
+}
+
+int portOf(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return -1;
+}
+
+// Closes the request's connection under the HTTP library, so the client gets no answer at all.
+// The library does not hand out its socket: find it by the connection's two ports.
+void dropConnection(const httplib::Request &request)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const int last = int(std::min<rlim_t>(limit.rlim_cur, 65536));
+    for (int fd = 0; fd < last; ++fd) {
+        sockaddr_storage peer{}, local{};
+        socklen_t peerLength = sizeof peer, localLength = sizeof local;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0)
+            continue;
+        if (portOf(peer) == request.remote_port && portOf(local) == request.local_port) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+// Applies a queued fault; returns whether it answered in place of the route.
+bool applyFault(const std::optional<Fault> &fault, const httplib::Request &request, httplib::Response &response)
+{
+    if (!fault)
+        return false;
+    if (fault->delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault->dropConnection) {
+        dropConnection(request);
+        response.status = 500;
+        return true;
+    }
+    if (fault->htmlBody) {
+        response.status = fault->status ? fault->status : 200;
+        response.set_content("<!DOCTYPE html><html><body><h1>Service unavailable</h1></body></html>\n", "text/html");
+        return true;
+    }
+    if (fault->status == 0)
+        return false;
+    if (fault->withPicture) {
+        PictureRequest picture;
+        picture.prompt = QStringLiteral("fault");
+        picture.width = picture.height = 128;
+        write(response, {fault->status, "image/jpeg", JpegCodec::encode(generatePicture(picture))});
+    } else {
+        write(response, Answer::text(fault->status, QStringLiteral("fault queued by a test")));
+    }
+    return true;
+}
+
+bool isLoopback(const std::string &address)
+{
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+void installTestControl(httplib::Server &server, TestControl &control)
+{
+    auto jsonBody = [](const httplib::Request &request, httplib::Response &response, QJsonObject *object) {
+        if (!isLoopback(request.remote_addr)) {
+            write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
+            return false;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+        if (!document.isObject() && !request.body.empty()) {
+            write(response, Answer::text(400, QStringLiteral("body must be a JSON object")));
+            return false;
+        }
+        *object = document.object();
+        return true;
+    };
+    server.Post("/_test/fault", [&control, jsonBody](const httplib::Request &request, httplib::Response &response) {
+        QJsonObject body;
+        if (!jsonBody(request, response, &body))
+            return;
+        const Fault fault{body.value("status").toInt(), body.value("withPicture").toBool(), body.value("htmlBody").toBool(),
+                          body.value("delayMs").toInt(), body.value("dropConnection").toBool()};
+        control.queueFault(body.value("route").toString(), fault, std::clamp(body.value("count").toInt(1), 0, 1000));
+        write(response, Answer::text(200, QStringLiteral("queued")));
+    });
+    server.Post("/_test/announce", [&control, jsonBody](const httplib::Request &request, httplib::Response &response) {
+        QJsonObject body;
+        if (!jsonBody(request, response, &body))
+            return;
+        const QString which = body.value("which").toString();
+        if (which != QLatin1String("generation") && which != QLatin1String("enhancement"))
+            return write(response, Answer::text(400, QStringLiteral("\"which\" must be generation or enhancement")));
+        control.announce(which == QLatin1String("generation") ? 0 : 1, body.value("base").toString());
+        write(response, Answer::text(200, QStringLiteral("announced")));
+    });
+    server.Post("/_test/reset", [&control, jsonBody](const httplib::Request &request, httplib::Response &response) {
+        QJsonObject body;
+        if (!jsonBody(request, response, &body))
+            return;
+        control.reset();
+        write(response, Answer::text(200, QStringLiteral("reset")));
+    });
+    server.Get("/_test/count", [&control](const httplib::Request &request, httplib::Response &response) {
+        if (!isLoopback(request.remote_addr))
+            return write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
+        const QString route = QString::fromStdString(request.get_param_value("route"));
+        write(response, Answer::text(200, QString::number(control.requestCount(route))));
+    });
+}
+
+const char *defaultReason(int status)
+{
+    switch (status) {
+    case 400: return "malformed request";
+    case 404: return "no such route";
+    case 413: return "request body is too large";
+    default: return "request failed";
+    }
+}
+} // namespace
+
+void installRoutes(httplib::Server &server, const RouteContext &context)
+{
+    const Resources &resources = context.resources;
+    TestControl &control = context.control;
+    const bool faults = context.testControl;
+    for (int which = 0; which < 2; ++which) {
+        const char *path = HostRoutes[which];
+        server.Get(path, [&control, faults, which, path, ownBase = context.ownBase](const httplib::Request &request,
+                                                                                    httplib::Response &response) {
+            control.countRequest(QLatin1String(path));
+            if (faults && applyFault(control.takeFault(QLatin1String(path)), request, response))
+                return;
+            const QString base = control.announced(which).value_or(ownBase());
+            write(response, {200, "text/plain; charset=utf-8", base.toUtf8()});
+        });
+    }
+    for (const PictureRoute &route : PictureRoutes) {
+        server.Post(route.path, [&resources, &control, faults, route](const httplib::Request &request,
+                                                                      httplib::Response &response) {
+            control.countRequest(QLatin1String(route.path));
+            if (faults && applyFault(control.takeFault(QLatin1String(route.path)), request, response))
+                return;
+            if (!request.is_multipart_form_data())
+                return write(response, Answer::text(400, QStringLiteral("body must be multipart/form-data")));
+            write(response, (resources.*route.resource)(incoming(request)));
+        });
+    }
+    if (context.testControl)
+        installTestControl(server, control);
+    server.set_error_handler([](const httplib::Request &, httplib::Response &response) {
+        if (response.body.empty())
+            write(response, Answer::text(response.status, QString::fromLatin1(defaultReason(response.status))));
+    });
+}

@@ -1,0 +1,27 @@
+#include "defaults.h"
+
+#include "historystore.h"
+#include "modelmanager.h"
+
+namespace Defaults {
+QList<ProjectPtr> loadHistory()
+{
+    return HistoryStore::shared()->loadHistory();
+}
+
+void saveHistory(const ProjectPtr &changed)
+{
+    HistoryStore::shared()->saveHistory(changed, ModelManager::shared().history());
+}
+
+QList<ProjectPtr> migrateLegacyHistory()
+{
+    return HistoryStore::shared()->migrateLegacyHistory();
+}
+
+void install()
+{
+    ModelManager::setDefaultPersistence(HistoryStore::shared());
+    Discover::setSampleSource([] { return Catalogue::shared().discoverSamples(); });
+}
+} // namespace Defaults

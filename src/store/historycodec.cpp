@@ -1,0 +1,219 @@
+#include "historycodec.h"
+
+#include "identifiers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+
+namespace HistoryCodec {
+namespace {
+QString suffix(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::input:
+        return QStringLiteral("_input.jpeg");
+    case FileKind::output:
+        return QStringLiteral("_output.jpeg");
+    case FileKind::outputCopy:
+        return QStringLiteral("_outputPrv.jpeg");
+    }
+    return {};
+}
+
+std::optional<qint64> integer(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    // Integers written by QJsonDocument come back exact; a whole-valued double counts too.
+    if (value.toVariant().typeId() == QMetaType::LongLong)
+        return value.toInteger();
+    if (std::trunc(number) != number || std::abs(number) >= 9.2e18)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+std::optional<QString> fileName(const QJsonValue &value)
+{
+    if (!value.isString() || !isPlainFileName(value.toString()))
+        return std::nullopt;
+    return value.toString();
+}
+
+QString pathIn(const QString &directory, const QString &name)
+{
+    return directory + QLatin1Char('/') + name;
+}
+
+const QString &assignName(std::optional<QString> &name, FileKind kind)
+{
+    if (!name)
+        name = newFileName(kind);
+    return *name;
+}
+} // namespace
+
+QString newFileName(FileKind kind)
+{
+    return Identifiers::newId() + suffix(kind);
+}
+
+bool isStoreFileName(const QString &name)
+{
+    // QSaveFile writes next to the final name with a six-character suffix first.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
+        "_(input|output|outputPrv)\\.jpeg(\\.[A-Za-z0-9]{6})?$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
+std::optional<QList<ProjectPtr>> decodeHistory(const QByteArray &json,
+                                               const QString &imageDirectory,
+                                               const QList<Constants::ThemePtr> &themes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    for (const QJsonValue &value : array)
+        if (!value.isObject())
+            return std::nullopt;
+    QList<ProjectPtr> projects;
+    for (const QJsonValue &value : array)
+        if (ProjectPtr project = decodeProject(value.toObject(), imageDirectory, themes))
+            projects.append(std::move(project));
+    return projects;
+}
+
+ProjectPtr decodeProject(const QJsonObject &object, const QString &imageDirectory,
+                         const QList<Constants::ThemePtr> &themes)
+{
+    // A mistyped id or index is repaired (fresh id, index 0) so that the generations survive;
+    // a project left without generations is dropped, as nothing can show or store it.
+    auto project = Project::create();
+    if (object.value("id").isString())
+        project->id = object.value("id").toString();
+    project->index = integer(object.value("index")).value_or(0);
+    for (const QJsonValue &model : object.value("models").toArray())
+        if (model.isObject())
+            project->re_generate.append(decodeGeneration(model.toObject(), imageDirectory, themes));
+    return project->re_generate.isEmpty() ? nullptr : project;
+}
+
+ModelPtr decodeGeneration(const QJsonObject &object, const QString &imageDirectory,
+                          const QList<Constants::ThemePtr> &themes)
+{
+    auto model = Model::create();
+    if (object.value("prompt").isString())
+        model->prompt = object.value("prompt").toString();
+    if (object.value("negative_prompt").isString())
+        model->negative_prompt = object.value("negative_prompt").toString();
+    if (auto scale = integer(object.value("scale")))
+        model->scale = *scale;
+    if (auto steps = integer(object.value("num_inference_steps")))
+        model->num_inference_steps = *steps;
+    if (auto seed = integer(object.value("seed")))
+        model->seed = *seed;
+    if (object.value("isSeedRandom").isBool())
+        model->isSeedRandom = object.value("isSeedRandom").toBool();
+    const QJsonValue width = object.value("width");
+    const QJsonValue height = object.value("height");
+    model->size = QSizeF(width.isDouble() ? width.toDouble() : 512,
+                         height.isDouble() ? height.toDouble() : 512);
+    model->modelName = Defaults::modelNameFromRaw(object.value("model_name").toString());
+    // An index outside the theme list means no theme.
+    if (auto index = integer(object.value("themeIndex")); index && *index >= 0 && *index < themes.size())
+        model->setTheme(themes.at(*index));
+
+    if (object.value("input").isObject()) {
+        const QJsonObject input = object.value("input").toObject();
+        const auto name = fileName(input.value("image"));
+        const QJsonValue strength = input.value("strength");
+        model->imageInput = std::make_shared<ModelImageInput>(
+            name ? LazyImage::fromFile(pathIn(imageDirectory, *name)) : LazyImage(),
+            strength.isDouble() ? strength.toDouble() : 0.5);
+        model->imageInput->imageName = name;
+    }
+
+    // Both files hold the output; the copy is preferred, the other one serves when the copy is
+    // gone, so a readable picture is never dropped.
+    model->imageOutputName = fileName(object.value("output"));
+    model->imageOutputPreviewName = fileName(object.value("outputPrv"));
+    for (const auto &name : {model->imageOutputPreviewName, model->imageOutputName}) {
+        if (name && QFileInfo::exists(pathIn(imageDirectory, *name))) {
+            model->setStoredOutput(LazyImage::fromFile(pathIn(imageDirectory, *name)));
+            break;
+        }
+    }
+    return model;
+}
+
+QJsonObject encodeGeneration(Model &model, const QList<Constants::ThemePtr> &themes)
+{
+    QJsonObject object{
+        {"prompt", model.prompt},
+        {"negative_prompt", model.negative_prompt},
+        {"scale", model.scale},
+        {"num_inference_steps", model.num_inference_steps},
+        {"seed", model.seed},
+        {"isSeedRandom", model.isSeedRandom},
+        {"width", model.size.width()},
+        {"height", model.size.height()},
+        {"scheduler", model.scheduler()},
+        {"model_name", Defaults::rawValue(model.modelName)},
+    };
+    if (model.theme()) {
+        for (qsizetype i = 0; i < themes.size(); ++i) {
+            if (Constants::sameTheme(themes.at(i), model.theme())) {
+                object.insert("themeIndex", i);
+                break;
+            }
+        }
+    }
+    if (model.imageInput) {
+        object.insert("input",
+                      QJsonObject{{"image", assignName(model.imageInput->imageName, FileKind::input)},
+                                  {"strength", model.imageInput->strength}});
+    }
+    object.insert("output", assignName(model.imageOutputName, FileKind::output));
+    object.insert("outputPrv", assignName(model.imageOutputPreviewName, FileKind::outputCopy));
+    return object;
+}
+
+QJsonObject encodeProject(Project &project, const QList<Constants::ThemePtr> &themes)
+{
+    QJsonArray models;
+    for (const ModelPtr &model : project.re_generate)
+        models.append(encodeGeneration(*model, themes));
+    return {{"id", project.id}, {"index", project.index}, {"models", models}};
+}
+
+QSet<QString> referencedNames(const QList<ProjectPtr> &history)
+{
+    QSet<QString> names;
+    for (const ProjectPtr &project : history) {
+        for (const ModelPtr &model : project->re_generate) {
+            if (model->imageInput && model->imageInput->imageName)
+                names.insert(*model->imageInput->imageName);
+            if (model->imageOutputName)
+                names.insert(*model->imageOutputName);
+            if (model->imageOutputPreviewName)
+                names.insert(*model->imageOutputPreviewName);
+        }
+    }
+    return names;
+}
+} // namespace HistoryCodec
