@@ -8,7 +8,11 @@ ResultServices ResultServices::standard()
 {
     ResultServices services;
     services.requestGeneration = [](const ModelPtr &model, Completion completion) {
-        requestGeneration(model, std::move(completion));
+        StableDiffusion &client = StableDiffusion::shared();
+        if (model->imageInput)
+            client.imageToImage(model->imageInput->image(), composeParameters(*model), std::move(completion));
+        else
+            client.textToImage(composeParameters(*model), std::move(completion));
     };
     services.enhanceImage = [](const QImage &picture, Completion completion) {
         StableDiffusion::shared().enhanceImage(picture, std::move(completion));

@@ -48,7 +48,8 @@ TEST_F(ResultFixture, EachFailureEndsInItsMessageAndChoices)
         SCOPED_TRACE(row.name);
         openProject();
         connected = row.connected;
-        s_service->queueFault("/txt2img", row.fault);
+        // A connection dropped after reuse is tried once more by the HTTP client: drop both.
+        s_service->queueFault("/txt2img", row.fault, row.fault.dropConnection ? 2 : 1);
         auto result = makeResult(Result::Mode::Generate);
         result->appear();
         ResultAlert *card = alertOn(*result);
@@ -59,7 +60,7 @@ TEST_F(ResultFixture, EachFailureEndsInItsMessageAndChoices)
         EXPECT_EQ(card->choiceTexts(), row.choices);
         EXPECT_FALSE(card->closable());
         EXPECT_EQ(result->state(), Result::State::Failed);
-        EXPECT_TRUE(result->isFlicker()); // the loading look stays behind the card
+        EXPECT_TRUE(waitUntil([&] { return result->isFlicker(); })); // the loading look stays
         EXPECT_EQ(result->project()->re_generate.size(), 1);
     }
 }
@@ -225,8 +226,9 @@ TEST_F(ResultFixture, DoneInEachMode)
         ProjectPtr project = openProject({generationWithPicture("saved")});
         auto result = makeResult(row.mode);
         result->appear();
-        if (row.mode <= Result::Mode::Onboarding)
+        if (row.mode <= Result::Mode::Onboarding) {
             ASSERT_TRUE(showsPicture(*result));
+        }
         result->doneHistory();
         if (row.asks) {
             ResultAlert *card = alertOn(*result);

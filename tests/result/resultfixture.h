@@ -8,6 +8,7 @@
 #include "stablediffusion.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
