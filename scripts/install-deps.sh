@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev curl iproute2
   # headless rendering
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  # open fonts bundled into the app (stand-ins for the interface's named fonts)
+  fonts-inter
 )
 
 missing=()

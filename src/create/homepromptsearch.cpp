@@ -1,0 +1,105 @@
+#include "homepromptsearch.h"
+
+#include "modelmanager.h"
+#include "pasteboard.h"
+#include "promptrules.h"
+#include "screenmodel.h"
+#include "identifiers.h"
+
+namespace {
+HomePromptSearch::Inspirations &defaultInspirations()
+{
+    static HomePromptSearch::Inspirations inspirations = [](bool) { return QStringList(); };
+    return inspirations;
+}
+} // namespace
+
+HomePromptSearch::HomePromptSearch(QObject *parent)
+    : HomePromptSearch(ModelManager::shared(), Pasteboard::general(), defaultInspirations(),
+                       parent)
+{
+}
+
+HomePromptSearch::HomePromptSearch(ModelManager &manager, std::shared_ptr<Pasteboard> pasteboard,
+                                   Inspirations inspirations, QObject *parent)
+    : QObject(parent), m_manager(&manager), m_pasteboard(std::move(pasteboard)),
+      m_inspirations(std::move(inspirations))
+{
+}
+
+void HomePromptSearch::setDefaultInspirations(Inspirations inspirations)
+{
+    defaultInspirations() = std::move(inspirations);
+}
+
+ModelPtr HomePromptSearch::model() const
+{
+    // The shared model is looked up at each use: it is replaced when onboarding finishes.
+    return m_screenModel ? m_screenModel : m_manager->_model;
+}
+
+void HomePromptSearch::load(QObject *screen)
+{
+    if (m_didLoad)
+        return;
+    m_didLoad = true;
+    if (const auto *owner = dynamic_cast<const ScreenModel *>(screen))
+        m_screenModel = owner->screenModel();
+
+    NotificationCenter &center = m_manager->notifications();
+    const auto observe = [&](const char *name, void (HomePromptSearch::*handler)()) {
+        center.addObserver(QLatin1String(name), this, [this, handler](const Notification &) {
+            (this->*handler)();
+        });
+    };
+    observe("home.promptSearch.random", &HomePromptSearch::randomAction);
+    observe("home.promptSearch.paste", &HomePromptSearch::pasteAction);
+    observe("home.promptSearch.clear", &HomePromptSearch::clearAction);
+    observe("home.promptSearch.keyboard", &HomePromptSearch::focusRequested);
+    observe("home.promptSearch.textChanged", &HomePromptSearch::showModelText);
+    m_manager->postChange(ChangeKind::promptTextChanged);
+}
+
+bool HomePromptSearch::edit(const QString &text)
+{
+    if (!PromptRules::fits(text)) {
+        emit textChanged(); // the view puts the model's prompt back
+        return false;
+    }
+    m_text = text;
+    model()->prompt = text;
+    m_manager->postChange(ChangeKind::promptTextChanged);
+    return true;
+}
+
+void HomePromptSearch::randomAction()
+{
+    const QStringList list = m_inspirations(model()->theme() != nullptr);
+    setPrompt(list.isEmpty() ? QString() : list.at(RandomDraw::index(list.size())));
+}
+
+void HomePromptSearch::pasteAction()
+{
+    if (const auto result = PromptRules::pastePrompt(model()->prompt, m_pasteboard->text()))
+        setPrompt(*result);
+}
+
+void HomePromptSearch::clearAction()
+{
+    setPrompt(QString());
+}
+
+void HomePromptSearch::setPrompt(const QString &prompt)
+{
+    model()->prompt = prompt;
+    m_manager->postChange(ChangeKind::promptTextChanged);
+}
+
+void HomePromptSearch::showModelText()
+{
+    const QString prompt = model()->prompt;
+    if (m_text == prompt)
+        return;
+    m_text = prompt;
+    emit textChanged();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+class ModelManager;
+class Pasteboard;
+
+// The prompt text view's controller: applies typing, random, paste and clear to its model's
+// prompt and shows the model's prompt whenever "home.promptSearch.textChanged" is posted.
+class HomePromptSearch : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+public:
+    // The inspiration list random draws from: "miniInspires" when themed, else "inspires".
+    using Inspirations = std::function<QStringList(bool themed)>;
+
+    explicit HomePromptSearch(QObject *parent = nullptr);
+    HomePromptSearch(ModelManager &manager, std::shared_ptr<Pasteboard> pasteboard,
+                     Inspirations inspirations, QObject *parent = nullptr);
+
+    // The catalogue's lists, used by views the QML engine creates.
+    static void setDefaultInspirations(Inspirations inspirations);
+
+    QString text() const { return m_text; }
+    // The model edited: the screen's own (see load), else the shared current model.
+    ModelPtr model() const;
+
+    // First layout pass (once): edit the model of screen when it has one of its own, observe
+    // the prompt notifications, and show the current prompt in every prompt view.
+    Q_INVOKABLE void load(QObject *screen = nullptr);
+    // The user changed the text: store it, or refuse it when it is too long. Returns whether
+    // the text was taken (the view shows text() again when it was not).
+    Q_INVOKABLE bool edit(const QString &text);
+
+    void randomAction();
+    void pasteAction();
+    void clearAction();
+
+signals:
+    void textChanged();
+    // The keyboard should open on this view.
+    void focusRequested();
+
+private:
+    void setPrompt(const QString &prompt);
+    void showModelText();
+
+    ModelManager *m_manager;
+    std::shared_ptr<Pasteboard> m_pasteboard;
+    Inspirations m_inspirations;
+    ModelPtr m_screenModel;
+    QString m_text;
+    bool m_didLoad = false;
+};

@@ -1,0 +1,56 @@
+#include "promptrules.h"
+
+#include <QTextBoundaryFinder>
+
+namespace PromptRules {
+namespace {
+QString trimmed(const QString &text, QChar c)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == c)
+        ++begin;
+    while (end > begin && text.at(end - 1) == c)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+} // namespace
+
+int perceivedLength(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString tidyPrompt(const QString &text)
+{
+    const QChar space(u' ');
+    return trimmed(trimmed(trimmed(text, space), QChar(u',')), space);
+}
+
+std::optional<QString> appendToPrompt(const QString &prompt, const QString &item)
+{
+    const QString result = tidyPrompt(prompt) + separator + item;
+    if (!fits(result))
+        return std::nullopt;
+    return tidyPrompt(result);
+}
+
+std::optional<QString> pastePrompt(const QString &prompt, const std::optional<QString> &pasted)
+{
+    if (!pasted)
+        return std::nullopt;
+    QString piece = trimmed(*pasted, QChar(u' '));
+    if (piece.isEmpty())
+        return std::nullopt;
+    if (!piece.startsWith(QChar(u',')))
+        piece.prepend(separator);
+    const QString result = tidyPrompt(prompt) + piece;
+    if (!fits(result))
+        return std::nullopt;
+    return tidyPrompt(result);
+}
+} // namespace PromptRules

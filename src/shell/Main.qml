@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Dreamloom.Ui
+import Dreamloom.Create
+
+// The window: a navigation stack that starts on the home screen, the one loading overlay and
+// the loading screen shown while the first frame comes up.
+ApplicationWindow {
+    id: window
+
+    // Pushes the result screen for the shared open project.
+    function openResult(mode, rect) {
+        stack.push(resultPage, { mode: mode })
+    }
+
+    width: 390
+    height: 844
+    visible: true
+    title: "Dreamloom"
+    color: Colors.color("Black")
+    palette.window: Colors.color("Black")
+    palette.windowText: Colors.color("White")
+    palette.base: Colors.color("Block")
+    palette.text: Colors.color("White")
+    palette.button: Colors.color("Block")
+    palette.buttonText: Colors.color("White")
+    palette.highlight: Colors.color("Primary")
+
+    onWidthChanged: Device.updateWindowSize(width, height)
+    onHeightChanged: Device.updateWindowSize(width, height)
+
+    StackView {
+        id: stack
+        objectName: "navigation"
+        anchors.fill: parent
+        initialItem: HomePage {}
+    }
+
+    // The result screen.
+    Component {
+        id: resultPage
+        PendingResultPage { onClosed: stack.pop() }
+    }
+
+    Connections {
+        target: Navigator
+        function onResultRequested(mode, rect) { window.openResult(mode, rect) }
+    }
+
+    LoadingOverlay {
+        anchors.fill: parent
+        opacity: Toolkit.loaderShown ? 1 : 0
+    }
+
+    LoadingScreen {
+        id: loadingScreen
+        anchors.fill: parent
+    }
+    Connections {
+        target: window
+        function onFrameSwapped() {
+            loadingScreen.finish()
+            target = null
+        }
+    }
+}

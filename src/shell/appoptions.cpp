@@ -1,0 +1,79 @@
+#include "appoptions.h"
+
+#include <QCommandLineParser>
+
+namespace {
+const QCommandLineOption deploymentOption(
+    QStringLiteral("deployment"),
+    QStringLiteral("Use the configuration host, keys and addresses of this settings file."),
+    QStringLiteral("FILE"));
+const QCommandLineOption generateOption(
+    QStringLiteral("generate"),
+    QStringLiteral("Generate a picture for PROMPT without a window, then quit."),
+    QStringLiteral("PROMPT"));
+const QCommandLineOption outOption(QStringLiteral("out"),
+                                   QStringLiteral("With --generate: write the picture here."),
+                                   QStringLiteral("FILE"));
+const QCommandLineOption saveOption(QStringLiteral("save"),
+                                    QStringLiteral("With --generate: also keep it in the history."));
+const QCommandLineOption deviceOption(QStringLiteral("device"),
+                                      QStringLiteral("Lay out for a phone or a tablet."),
+                                      QStringLiteral("phone|tablet"));
+const QCommandLineOption screenshotOption(
+    QStringLiteral("screenshot"), QStringLiteral("Render the home screen into FILE (PNG) and quit."),
+    QStringLiteral("FILE"));
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Dreamloom turns a prompt into a picture."));
+    parser.addHelpOption();
+    parser.addOptions({deploymentOption, generateOption, outOption, saveOption, deviceOption,
+                       screenshotOption});
+}
+} // namespace
+
+std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QString *error)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first();
+        return std::nullopt;
+    }
+    AppOptions options;
+    options.help = parser.isSet(QStringLiteral("help"));
+    if (parser.isSet(deploymentOption))
+        options.deploymentFile = parser.value(deploymentOption);
+    if (parser.isSet(generateOption))
+        options.generatePrompt = parser.value(generateOption);
+    options.outFile = parser.value(outOption);
+    options.save = parser.isSet(saveOption);
+    options.screenshotFile = parser.value(screenshotOption);
+    if (!options.generatePrompt && (parser.isSet(outOption) || options.save)) {
+        *error = QStringLiteral("--out and --save need --generate");
+        return std::nullopt;
+    }
+    if (parser.isSet(deviceOption)) {
+        const QString device = parser.value(deviceOption);
+        if (device == QLatin1String("phone"))
+            options.device = DeviceKind::phone;
+        else if (device == QLatin1String("tablet"))
+            options.device = DeviceKind::tablet;
+        else {
+            *error = QStringLiteral("--device takes phone or tablet, not ") + device;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+QString AppOptions::helpText()
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    return parser.helpText();
+}

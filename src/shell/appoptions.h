@@ -1,0 +1,28 @@
+#pragma once
+
+#include "devicekind.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of the dreamloom executable.
+struct AppOptions {
+    // A deployment settings file to use instead of the embedded local service.
+    std::optional<QString> deploymentFile;
+    // Headless mode: generate a picture for this prompt, without a window.
+    std::optional<QString> generatePrompt;
+    // Where the headless picture goes (a JPEG file); empty for the default name.
+    QString outFile;
+    // Headless mode: also save the project into the history.
+    bool save = false;
+    // Lay the interface out for this kind instead of following the window size.
+    std::optional<DeviceKind> device;
+    // Render the home screen into this PNG file and quit.
+    QString screenshotFile;
+    bool help = false;
+
+    // Parses the arguments (the program name first); on failure sets error.
+    static std::optional<AppOptions> parse(const QStringList &arguments, QString *error);
+    static QString helpText();
+};

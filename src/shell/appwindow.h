@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace AppWindow {
+// Where the window's QML lives.
+inline const QString mainUrl = QStringLiteral("qrc:/Dreamloom/Shell/Main.qml");
+
+// Loads the window into engine; returns it, or null when it failed to load.
+QQuickWindow *load(QQmlApplicationEngine &engine);
+
+// Once the window shows its first screen (the loading screen gone), saves it as a PNG to path
+// and quits the application with 0, or 1 when the file could not be written.
+void screenshotAndQuit(QQuickWindow *window, const QString &path);
+} // namespace AppWindow

@@ -1,0 +1,30 @@
+import QtQuick
+import Dreamloom.Ui
+import QtQuick.Controls.Basic
+
+// A multi-line text view with a placeholder that shows exactly while the text is empty.
+TextArea {
+    id: root
+
+    property string placeHolder
+    property color placeHolderColor: Qt.rgba(1, 1, 1, 0.5)
+
+    color: Colors.color("White")
+    font: Fonts.font("Gelion-Regular", 17)
+    wrapMode: TextEdit.Wrap
+    background: null
+    selectByMouse: true
+
+    Text {
+        objectName: "placeholder"
+        x: root.leftPadding + 5
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.width - x - root.rightPadding
+        text: root.placeHolder
+        color: root.placeHolderColor
+        font: root.font
+        elide: Text.ElideRight
+        visible: root.text.length === 0
+        enabled: false
+    }
+}

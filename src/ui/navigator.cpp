@@ -1,0 +1,21 @@
+#include "navigator.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+Navigator &Navigator::shared()
+{
+    static Navigator *navigator = new Navigator;
+    return *navigator;
+}
+
+Navigator *Navigator::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&shared(), QJSEngine::CppOwnership);
+    return &shared();
+}
+
+void Navigator::openResult(ResultMode mode, QRectF rect)
+{
+    emit resultRequested(mode, rect);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+#include <QtQml/qqmlregistration.h>
+
+// Screen-to-screen navigation requests. Controllers ask for a screen here; the window's
+// navigation stack performs the push or presentation.
+class Navigator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    // How the result screen is opened: to generate (from the create flow or onboarding) or
+    // to view (from the your-arts gallery or a discover sample, zoomed from a rectangle).
+    enum ResultMode { Generate = 0, Onboarding = 1, Art = 2, Discover = 3 };
+    Q_ENUM(ResultMode)
+
+    static Navigator &shared();
+    static Navigator *create(class QQmlEngine *, class QJSEngine *);
+
+    // The caller sets the shared open project first.
+    Q_INVOKABLE void openResult(ResultMode mode, QRectF rect = QRectF());
+
+signals:
+    void resultRequested(Navigator::ResultMode mode, QRectF rect);
+
+private:
+    explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}
+};

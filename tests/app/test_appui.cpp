@@ -1,0 +1,75 @@
+// The app's window, headless: type a prompt, tap Generate, see the result screen open.
+#include "appwindow.h"
+#include "eventloop.h"
+#include "modelmanager.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// The first item of that name in the visual tree under item.
+QQuickItem *findItem(QQuickItem *item, QLatin1String name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *find(QQuickWindow *window, const char *name)
+{
+    return findItem(window->contentItem(), QLatin1String(name));
+}
+
+void tap(QQuickWindow *window, QQuickItem *item)
+{
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    // A held press, so that two taps in a row are not taken for a double click.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre, 50);
+}
+
+QObject *currentPage(QQuickWindow *window)
+{
+    return find(window, "navigation")->property("currentItem").value<QObject *>();
+}
+} // namespace
+
+TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = AppWindow::load(engine);
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QQuickItem *prompt = find(window, "promptInput");
+    QQuickItem *generate = find(window, "generateButton");
+    ASSERT_TRUE(prompt && generate);
+    ModelManager::shared()._model->prompt.clear();
+
+    tap(window, generate);
+    QQuickItem *alert = find(window, "alertText");
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(waitUntil([&] { return alert->isVisible(); }));
+    EXPECT_EQ(alert->property("text").toString(), QStringLiteral("Please enter a prompt to create."));
+    EXPECT_EQ(currentPage(window)->objectName(), QStringLiteral("homePage"));
+
+    tap(window, prompt);
+    ASSERT_TRUE(waitUntil([&] { return prompt->hasActiveFocus(); }));
+    for (char c : QByteArrayLiteral("a lighthouse at dusk"))
+        QTest::keyClick(window, c);
+    EXPECT_EQ(ModelManager::shared()._model->prompt, QStringLiteral("a lighthouse at dusk"));
+
+    tap(window, generate);
+    ASSERT_TRUE(waitUntil([&] {
+        return currentPage(window)->objectName() == QLatin1String("resultPage");
+    }));
+    const ProjectPtr project = ModelManager::shared()._openProject;
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->currentModel()->prompt, QStringLiteral("a lighthouse at dusk"));
+}
