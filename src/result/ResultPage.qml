@@ -10,7 +10,7 @@ import Dreamloom.Result
 Rectangle {
     id: root
 
-    property int mode: Result.Generate
+    property int mode: Result.Mode.Generate
     property rect rect: Qt.rect(0, 0, 0, 0)
     readonly property Result controller: result
 
@@ -23,8 +23,8 @@ Rectangle {
     QtObject {
         id: d
         readonly property real maxZoom: 5
-        readonly property bool showing: result.state === Result.Showing
-        readonly property bool discoverTools: result.zoomType === Result.Discover
+        readonly property bool showing: result.state === Result.State.Showing
+        readonly property bool discoverTools: result.zoomType === Result.ZoomOpenType.Discover
         // The frame the picture stands in, in this item's coordinates.
         readonly property rect pictureFrame: {
             const p = pictureArea.mapToItem(root, 0, 0)
@@ -37,7 +37,7 @@ Rectangle {
         mode: root.mode
         rect: root.rect
         onCloseRequested: (style, animated) => {
-            if (style === Result.ShrinkIntoRect && root.rect.width > 0)
+            if (style === Result.CloseStyle.ShrinkIntoRect && root.rect.width > 0)
                 flyer.fly(d.pictureFrame, root.rect, true)
             else
                 root.closed()
@@ -48,7 +48,7 @@ Rectangle {
     Component.onCompleted: {
         result.appear()
         result.strip.start()
-        if (root.mode >= Result.Art && root.rect.width > 0)
+        if (root.mode >= Result.Mode.Art && root.rect.width > 0)
             Qt.callLater(() => flyer.fly(root.rect, d.pictureFrame, false))
     }
 

@@ -3,14 +3,13 @@
 #include "flickerframes.h"
 #include "identifiers.h"
 #include "mainthread.h"
+#include "pasteboard.h"
 #include "photolibrary.h"
 #include "resultlabels.h"
 #include "savemenu.h"
 #include "sharesheet.h"
 
 #include <QBuffer>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPointer>
 #include <QThreadPool>
@@ -384,8 +383,7 @@ void Result::adjust()
 
 void Result::copyProm()
 {
-    if (auto *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(promptText());
+    Pasteboard::general()->setText(promptText());
     emit toastRequested(QStringLiteral("Copied to clipboard!"));
 }
 

@@ -22,6 +22,7 @@ class ShareSheet;
 class Result : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false") // Mode and ZoomOpenType share names
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QString restorationIdentifier READ restorationIdentifier NOTIFY modeChanged)
     Q_PROPERTY(QRectF rect READ rect WRITE setRect NOTIFY rectChanged)
