@@ -154,7 +154,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_options.transferTimeoutMs));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeoutMs ? request.timeoutMs : m_options.transferTimeoutMs));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
         if (request.method == HttpRequest::Method::Post) {
@@ -200,6 +200,8 @@ private:
         HttpResponse response{int(status), std::move(job->body), {}};
         if (job->request.decodeImage && !response.body.isEmpty())
             response.image = QImage::fromData(response.body);
+        if (!response.image.isNull() && job->request.adjustImage)
+            response.image = job->request.adjustImage(response.image);
         deliver(*job, std::move(response));
     }
 

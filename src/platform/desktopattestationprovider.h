@@ -9,7 +9,7 @@
 // it has no token.
 class DesktopAttestationProvider : public AttestationProvider {
 public:
-    static constexpr double LIFETIME_SECONDS = 300;
+    static constexpr double LIFETIME_SECONDS = 240;
 
     // clock: seconds since 1970 (with fraction); the wall clock unless given.
     explicit DesktopAttestationProvider(QByteArray attestationKey, std::function<double()> clock = {});

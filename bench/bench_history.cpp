@@ -1,0 +1,252 @@
+// History store costs on a history of 1,000 projects, each with an input, an output and an
+// output copy of 512 x 512 (three JPEG files):
+//  - opening it and producing the first 20 gallery thumbnails (128 x 128), against decoding
+//    only those 20 files at thumbnail scale, and against loading every picture eagerly;
+//  - saving one new project into it, against writing its three JPEGs and the JSON alone.
+// Peak memory of each opening variant is reported as peak_MB (resident high-water mark above
+// the resident size before the run).
+#include "historycodec.h"
+#include "historystore.h"
+#include "thumbnailcache.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <fstream>
+
+namespace {
+constexpr int projectCount = 1000;
+constexpr int thumbnailCount = 20;
+const QSize thumbnailSize(128, 128);
+
+QImage samplePicture(int variant)
+{
+    QImage image(512, 512, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 512, 512);
+    gradient.setColorAt(0, QColor::fromHsv(variant * 37 % 360, 180, 220));
+    gradient.setColorAt(1, QColor::fromHsv(variant * 91 % 360, 200, 60));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 60; ++i) {
+        painter.setBrush(QColor::fromHsv((variant * 13 + i * 29) % 360, 160, 200, 140));
+        painter.drawEllipse(QPoint((i * 97 + variant * 31) % 512, (i * 61 + variant * 17) % 512),
+                            10 + i % 40, 10 + (i * 7) % 50);
+    }
+    return image;
+}
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return bytes;
+}
+
+qint64 statusKb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::strlen(field) + 1));
+    return 0;
+}
+
+// Resets the resident high-water mark and returns the resident size now.
+qint64 startPeakWindow()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKb("VmRSS");
+}
+
+// The stored history, made once per run.
+struct Fixture {
+    QTemporaryDir dir;
+    QString data = dir.filePath("Dreamloom");
+    QString images = data + "/ArtImages";
+    QStringList firstOutputs; // output copies of the first projects, as the gallery shows them
+    std::shared_ptr<PreferencesStore> preferences =
+        std::make_shared<SettingsPreferencesStore>(dir.filePath("preferences.json"));
+
+    Fixture()
+    {
+        QDir().mkpath(images);
+        QList<QByteArray> pictures;
+        for (int v = 0; v < 16; ++v)
+            pictures.append(jpeg(samplePicture(v)));
+        QJsonArray projects;
+        for (int p = 0; p < projectCount; ++p) {
+            QString names[3];
+            const HistoryCodec::FileKind kinds[3] = {HistoryCodec::FileKind::input,
+                                                     HistoryCodec::FileKind::output,
+                                                     HistoryCodec::FileKind::outputCopy};
+            for (int k = 0; k < 3; ++k) {
+                names[k] = HistoryCodec::newFileName(kinds[k]);
+                QFile file(images + "/" + names[k]);
+                file.open(QIODevice::WriteOnly);
+                file.write(pictures.at((p + k) % pictures.size()));
+            }
+            if (p < thumbnailCount)
+                firstOutputs.append(images + "/" + names[2]);
+            const QJsonObject model{
+                {"prompt", "a lighthouse on a cliff at dawn"}, {"negative_prompt", ""},
+                {"scale", 7}, {"num_inference_steps", 20}, {"seed", p}, {"isSeedRandom", false},
+                {"width", 512}, {"height", 512}, {"scheduler", "euler_a"}, {"model_name", ""},
+                {"input", QJsonObject{{"image", names[0]}, {"strength", 0.5}}},
+                {"output", names[1]}, {"outputPrv", names[2]}};
+            projects.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                                        {"index", 0}, {"models", QJsonArray{model}}});
+        }
+        QFile file(data + "/data.json");
+        file.open(QIODevice::WriteOnly);
+        file.write(QJsonDocument(projects).toJson());
+        preferences->setValue("isGetPreviousVerData", true);
+    }
+
+    std::shared_ptr<HistoryStore> store() const
+    {
+        return std::make_shared<HistoryStore>(data, preferences,
+                                              [] { return QList<Constants::ThemePtr>(); });
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_OpenHistoryAndFirstThumbnails(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    qint64 peak = 0;
+    for (auto _ : state) {
+        const qint64 before = startPeakWindow();
+        const QList<ProjectPtr> history = f.store()->loadHistory();
+        ThumbnailCache cache;
+        for (int i = 0; i < thumbnailCount; ++i)
+            benchmark::DoNotOptimize(
+                cache.thumbnail(history.at(i)->currentModel()->storedImageOutput(), thumbnailSize));
+        peak = std::max(peak, statusKb("VmHWM") - before);
+    }
+    state.counters["peak_MB"] = peak / 1024.0;
+}
+
+void BM_Reference_DecodeTwentyAtThumbnailScale(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    qint64 peak = 0;
+    for (auto _ : state) {
+        const qint64 before = startPeakWindow();
+        for (const QString &path : f.firstOutputs) {
+            QImageReader reader(path);
+            reader.setScaledSize(reader.size().scaled(thumbnailSize, Qt::KeepAspectRatio));
+            benchmark::DoNotOptimize(reader.read());
+        }
+        peak = std::max(peak, statusKb("VmHWM") - before);
+    }
+    state.counters["peak_MB"] = peak / 1024.0;
+}
+
+// Every picture decoded while loading: the input, then the output and the output copy through
+// the output setter (each deriving a preview); thumbnails scaled from the previews.
+void BM_Reference_EagerLoadEveryPicture(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    qint64 peak = 0;
+    for (auto _ : state) {
+        const qint64 before = startPeakWindow();
+        QFile file(f.data + "/data.json");
+        file.open(QIODevice::ReadOnly);
+        QList<ModelPtr> models;
+        for (const QJsonValue &project : QJsonDocument::fromJson(file.readAll()).array()) {
+            const QJsonObject object = project["models"][0].toObject();
+            auto model = Model::create();
+            model->imageInput = std::make_shared<ModelImageInput>(
+                QImage(f.images + "/" + object["input"]["image"].toString()), 0.5);
+            model->setImageOutput(QImage(f.images + "/" + object["output"].toString()));
+            model->setImageOutput(QImage(f.images + "/" + object["outputPrv"].toString()));
+            models.append(model);
+        }
+        for (int i = 0; i < thumbnailCount; ++i)
+            benchmark::DoNotOptimize(models.at(i)->imageOutputPreview()->scaled(
+                thumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        peak = std::max(peak, statusKb("VmHWM") - before);
+    }
+    state.counters["peak_MB"] = peak / 1024.0;
+}
+
+ProjectPtr newProject()
+{
+    auto project = Project::create();
+    auto model = Model::create();
+    model->setImageOutput(samplePicture(3));
+    model->imageInput = std::make_shared<ModelImageInput>(samplePicture(5), 0.5);
+    project->re_generate.append(model);
+    return project;
+}
+
+void BM_SaveOneProject(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const auto store = f.store();
+    const QList<ProjectPtr> history = store->loadHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ProjectPtr project = newProject();
+        state.ResumeTiming();
+        store->saveHistory(project, QList<ProjectPtr>{project} + history);
+    }
+    store->saveHistory(nullptr, history);
+}
+
+void BM_Reference_WriteThreeJpegsAndJson(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QList<ProjectPtr> history = f.store()->loadHistory();
+    QJsonArray projects;
+    for (const ProjectPtr &project : history)
+        projects.append(HistoryCodec::encodeProject(*project, {}));
+    const QByteArray json = QJsonDocument(projects).toJson();
+    const QString scratch = f.dir.filePath("reference");
+    QDir().mkpath(scratch);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ProjectPtr project = newProject();
+        state.ResumeTiming();
+        const ModelPtr &model = project->re_generate.at(0);
+        model->imageInput->image().save(scratch + "/input.jpeg", "JPEG", 100);
+        model->imageOutput()->save(scratch + "/output.jpeg", "JPEG", 100);
+        model->imageOutput()->save(scratch + "/outputPrv.jpeg", "JPEG", 100);
+        QFile file(scratch + "/data.json");
+        file.open(QIODevice::WriteOnly);
+        file.write(json);
+    }
+}
+} // namespace
+
+BENCHMARK(BM_OpenHistoryAndFirstThumbnails)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Reference_DecodeTwentyAtThumbnailScale)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Reference_EagerLoadEveryPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveOneProject)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Reference_WriteThreeJpegsAndJson)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

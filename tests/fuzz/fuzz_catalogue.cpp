@@ -1,0 +1,19 @@
+// Reads arbitrary bytes as a content catalogue and builds every list from it.
+#include "catalogue.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const Catalogue catalogue(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)),
+        QStringLiteral("/nonexistent-fuzz-pictures"));
+    qsizetype total = catalogue.faqs().size() + catalogue.guides().size() +
+                      catalogue.inspires().size() + catalogue.miniInspires().size() +
+                      catalogue.keywords().size() + catalogue.styles().size() +
+                      catalogue.artists().size() + catalogue.discoverSamples().size() +
+                      catalogue.onboardingSamples().size();
+    if (catalogue.themes().size() > 16 || total < 0)
+        __builtin_trap();
+    return 0;
+}
