@@ -1,6 +1,6 @@
 #include "resultservices.h"
 
-#include "composition.h"
+#include "generationrequest.h"
 #include "networkopera.h"
 #include "stablediffusion.h"
 
@@ -8,11 +8,7 @@ ResultServices ResultServices::standard()
 {
     ResultServices services;
     services.requestGeneration = [](const ModelPtr &model, Completion completion) {
-        StableDiffusion &client = StableDiffusion::shared();
-        if (model->imageInput)
-            client.imageToImage(model->imageInput->image(), composeParameters(*model), std::move(completion));
-        else
-            client.textToImage(composeParameters(*model), std::move(completion));
+        ::requestGeneration(model, std::move(completion));
     };
     services.enhanceImage = [](const QImage &picture, Completion completion) {
         StableDiffusion::shared().enhanceImage(picture, std::move(completion));

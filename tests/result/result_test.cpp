@@ -46,10 +46,11 @@ TEST_F(ResultFixture, EachFailureEndsInItsMessageAndChoices)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        startServices();
         openProject();
         connected = row.connected;
-        // A connection dropped after reuse is tried once more by the HTTP client: drop both.
-        s_service->queueFault("/txt2img", row.fault, row.fault.dropConnection ? 2 : 1);
+        // A dropped connection that was reused is tried once more by the HTTP client: drop both.
+        service->queueFault("/txt2img", row.fault, row.fault.dropConnection ? 2 : 1);
         auto result = makeResult(Result::Mode::Generate);
         result->appear();
         ResultAlert *card = alertOn(*result);
@@ -68,7 +69,7 @@ TEST_F(ResultFixture, EachFailureEndsInItsMessageAndChoices)
 TEST_F(ResultFixture, EditPromptBeforeAnyPictureClosesTheScreen)
 {
     openProject();
-    s_service->queueFault("/txt2img", {.status = 403});
+    service->queueFault("/txt2img", {.status = 403});
     auto result = makeResult(Result::Mode::Generate);
     result->appear();
     ASSERT_TRUE(choose(*result, "Edit Prompt"));
@@ -81,7 +82,7 @@ TEST_F(ResultFixture, TryAgainRegeneratesInPlaceWithAFreshSeed)
 {
     ProjectPtr project = openProject();
     const ModelPtr generation = project->re_generate.first();
-    s_service->queueFault("/txt2img", {.status = 403});
+    service->queueFault("/txt2img", {.status = 403});
     auto result = makeResult(Result::Mode::Generate);
     result->appear();
     // A seed redrawn can equal the old one once in a million draws; ask until it differs.
@@ -96,15 +97,15 @@ TEST_F(ResultFixture, TryAgainRegeneratesInPlaceWithAFreshSeed)
 TEST_F(ResultFixture, AMovedServiceIsRediscoveredAndAskedAgainWithoutAMessage)
 {
     ProjectPtr project = openProject();
-    s_service->announceGenerationHost(s_moved->baseUrl());
-    s_service->queueFault("/txt2img", {.status = 500});
-    const int movedBefore = s_moved->requestCount("/txt2img");
+    service->announceGenerationHost(moved->baseUrl());
+    service->queueFault("/txt2img", {.status = 500});
+    const int movedBefore = moved->requestCount("/txt2img");
     auto result = makeResult(Result::Mode::Generate);
     result->appear();
     ASSERT_TRUE(showsPicture(*result));
     EXPECT_EQ(result->alerts()->rowCount(), 0);
-    EXPECT_EQ(StableDiffusion::shared().hostURL, s_moved->baseUrl());
-    EXPECT_EQ(s_moved->requestCount("/txt2img"), movedBefore + 1);
+    EXPECT_EQ(StableDiffusion::shared().hostURL, moved->baseUrl());
+    EXPECT_EQ(moved->requestCount("/txt2img"), movedBefore + 1);
     EXPECT_EQ(project->re_generate.size(), 1);
 }
 
@@ -117,7 +118,7 @@ TEST_F(ResultFixture, AgainThenCancelRestoresTheProjectAndKeepsItsPicture)
     const ModelPtr a = project->re_generate.first();
     const QImage aPicture = *a->imageOutput();
 
-    s_service->queueFault("/txt2img", {.delayMs = 1500});
+    service->queueFault("/txt2img", {.delayMs = 1500});
     result->again();
     ASSERT_EQ(project->re_generate.size(), 2);
     const ModelPtr aPrime = project->re_generate.first();
@@ -150,8 +151,8 @@ TEST_F(ResultFixture, UpscaleFailureTryAgainSendsTheSamePictureAgain)
     result->appear();
     ASSERT_TRUE(showsPicture(*result));
 
-    const int before = s_service->requestCount("/enhance_image");
-    s_service->queueFault("/enhance_image", {.status = 500});
+    const int before = service->requestCount("/enhance_image");
+    service->queueFault("/enhance_image", {.status = 500});
     result->upscale();
     ResultAlert *alert = alertOn(*result);
     ASSERT_NE(alert, nullptr);
@@ -162,7 +163,7 @@ TEST_F(ResultFixture, UpscaleFailureTryAgainSendsTheSamePictureAgain)
 
     alert->choose(0);
     ASSERT_TRUE(waitUntil([&] { return result->picture().size() == QSize(2048, 2048); }, 15000));
-    EXPECT_EQ(s_service->requestCount("/enhance_image"), before + 2);
+    EXPECT_EQ(service->requestCount("/enhance_image"), before + 2);
     EXPECT_FALSE(result->canUpscale()); // 2048 is above the upscale limit
 }
 
@@ -174,7 +175,7 @@ TEST_F(ResultFixture, UpscaleFailureCancelGivesThePictureBack)
     ASSERT_TRUE(showsPicture(*result));
     const QImage original = *project->currentModel()->imageOutput();
 
-    s_service->queueFault("/enhance_image", {.status = 500});
+    service->queueFault("/enhance_image", {.status = 500});
     result->upscale();
     ASSERT_TRUE(choose(*result, "Cancel"));
     ASSERT_TRUE(showsPicture(*result));
@@ -277,7 +278,7 @@ TEST_F(ResultFixture, ADiscoverSampleGeneratedOnceKeepsOnlyTheUsersGeneration)
 TEST_F(ResultFixture, CancelBeforeAnyPictureLeavesAndALateAnswerChangesNothingOnScreen)
 {
     openProject();
-    s_service->queueFault("/txt2img", {.delayMs = 800});
+    service->queueFault("/txt2img", {.delayMs = 800});
     auto result = makeResult(Result::Mode::Generate);
     result->appear();
     result->cancel();

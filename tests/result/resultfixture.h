@@ -16,28 +16,21 @@
 // second service for a moved host, and a shared state of its own.
 class ResultFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_settings = DeploymentSettings::generateLocal(QString());
-        s_service = LocalService::start(s_settings, {.testControl = true});
-        s_moved = LocalService::start(s_settings, {.testControl = true});
-        ASSERT_TRUE(s_service && s_moved);
-        s_settings.configHost = s_service->baseUrl();
-        StableDiffusion::shared().configure(s_settings);
-    }
-    static void TearDownTestSuite()
-    {
-        s_service.reset();
-        s_moved.reset();
-    }
+    void SetUp() override { startServices(); }
 
-    void SetUp() override
+    // Fresh services (no queued faults, no announcements) with the client configured for them.
+    void startServices()
     {
-        // Every test starts with both hosts at the first service.
-        s_service->announceGenerationHost(s_service->baseUrl());
-        s_service->announceEnhancementHost(s_service->baseUrl());
-        StableDiffusion::shared().hostURL = s_service->baseUrl();
-        StableDiffusion::shared().enhanceHostURL = s_service->baseUrl();
+        service.reset();
+        moved.reset();
+        DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+        service = LocalService::start(settings, {.testControl = true});
+        moved = LocalService::start(settings, {.testControl = true});
+        ASSERT_TRUE(service && moved);
+        settings.configHost = service->baseUrl();
+        StableDiffusion &client = StableDiffusion::shared();
+        client.configure(settings);
+        client.hostURL = client.enhanceHostURL = service->baseUrl();
     }
 
     // The open project: one generation with prompt, or the given generations.
@@ -96,9 +89,8 @@ protected:
         return true;
     }
 
-    static inline DeploymentSettings s_settings;
-    static inline std::unique_ptr<LocalService> s_service;
-    static inline std::unique_ptr<LocalService> s_moved;
+    std::unique_ptr<LocalService> service;
+    std::unique_ptr<LocalService> moved; // where the service moves to
 
     NotificationCenter center;
     ModelManager manager{nullptr, &center};
