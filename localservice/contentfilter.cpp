@@ -1,6 +1,7 @@
 #include "contentfilter.h"
 
-#include <QRegularExpression>
+#include "promptstyle.h"
+
 #include <QSet>
 
 namespace ContentFilter {
@@ -20,9 +21,7 @@ const QSet<QString> &wordList()
 
 bool blocks(const QString &prompt)
 {
-    static const QRegularExpression separator(QStringLiteral("[^\\p{L}\\p{N}]+"));
-    const QStringList words = prompt.toLower().split(separator, Qt::SkipEmptyParts);
-    for (const QString &word : words)
+    for (const QString &word : promptWords(prompt))
         if (wordList().contains(word))
             return true;
     return false;

@@ -2,7 +2,6 @@
 
 #include "valuenoise.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -92,12 +91,6 @@ bool contains(const QStringList &words, std::initializer_list<const char *> list
     return false;
 }
 
-QStringList wordsOf(const QString &text)
-{
-    static const QRegularExpression separator(QStringLiteral("[^\\p{L}\\p{N}]+"));
-    return text.toLower().split(separator, Qt::SkipEmptyParts);
-}
-
 uint64_t hashWords(const QStringList &words, uint64_t start)
 {
     uint64_t h = start;
@@ -127,10 +120,27 @@ void tint(Palette &palette, float hue, float amount)
 }
 } // namespace
 
+QStringList promptWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text.toLower()) {
+        if (c.isLetterOrNumber()) {
+            word.append(c);
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
 PromptStyle analysePrompt(const QString &prompt, const QString &negativePrompt)
 {
-    const QStringList words = wordsOf(prompt);
-    const QStringList avoided = wordsOf(negativePrompt);
+    const QStringList words = promptWords(prompt);
+    const QStringList avoided = promptWords(negativePrompt);
     QStringList wanted;
     for (const QString &word : words)
         if (!avoided.contains(word))

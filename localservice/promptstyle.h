@@ -3,6 +3,7 @@
 #include "canvas.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // What a prompt's words say about a picture: its palette, the kind of scene and a few
@@ -28,3 +29,6 @@ struct PromptStyle {
 };
 
 PromptStyle analysePrompt(const QString &prompt, const QString &negativePrompt);
+
+// The words of a prompt in lower case: runs of letters and digits.
+QStringList promptWords(const QString &text);

@@ -171,6 +171,7 @@ const char *defaultReason(int status)
     switch (status) {
     case 400: return "malformed request";
     case 404: return "no such route";
+    case 411: return "a Content-Length is required";
     case 413: return "request body is too large";
     default: return "request failed";
     }
@@ -206,6 +207,14 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
     }
     if (context.testControl)
         installTestControl(server, control);
+    // The library bounds bodies by Content-Length only; a chunked body would be read whole
+    // whatever its size, so it is refused before any of it is read.
+    server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &response) {
+        if (!request.has_header("Transfer-Encoding"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        write(response, Answer::text(411, QStringLiteral("send the body with a Content-Length, not chunked")));
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.set_error_handler([](const httplib::Request &, httplib::Response &response) {
         if (response.body.empty())
             write(response, Answer::text(response.status, QString::fromLatin1(defaultReason(response.status))));

@@ -45,16 +45,22 @@ void paintMountains(Canvas &canvas, SceneContext &c, float horizon, int layers, 
         const Rgb colour = Rgb::mix(Rgb::mix(p.far, p.skyHorizon, 0.35f), p.near, depth);
         for (int x = 0; x < canvas.width; ++x) {
             const float top = base - ridge(c.noise, float(x) + offset * u, frequency, amplitude, c.octaves + 1, float(layer));
-            const float slope = ridge(c.noise, float(x) + 1.f + offset * u, frequency, amplitude, c.octaves + 1, float(layer)) -
-                                ridge(c.noise, float(x) - 1.f + offset * u, frequency, amplitude, c.octaves + 1, float(layer));
-            const float light = clamp01(0.8f + slope * 0.2f);
+            // Light from the broad slope only: the fine ridge detail would streak the columns.
+            const float step = u * 0.01f;
+            const float slope = (ridge(c.noise, float(x) + step + offset * u, frequency, amplitude, 2, float(layer)) -
+                                 ridge(c.noise, float(x) - step + offset * u, frequency, amplitude, 2, float(layer))) /
+                                (2.f * step);
+            const float light = clamp01(0.8f + slope * 0.5f);
             for (int y = std::max(0, int(top)); y < canvas.height; ++y) {
                 const float below = (float(y) - top) / u;
                 Rgb shade = colour * (light * (1.f - 0.5f * clamp01(below * 1.5f)));
                 const float texture = c.noise.fbm(float(x) * 18.f / u, float(y) * 18.f / u + float(layer) * 50.f, 2);
                 shade = shade * (0.85f + 0.3f * texture);
-                if (snow && below < 0.05f + 0.04f * texture)
-                    shade = Rgb::mix(shade, Rgb{0.95f, 0.97f, 1.f} * light, 0.8f);
+                if (snow && depth < 0.8f) { // caps on the high peaks only
+                    const float altitude = (base - float(y)) / amplitude;
+                    const float cap = smoothstep(0.02f, 0.08f, altitude - 0.6f - 0.25f * (texture - 0.5f));
+                    shade = Rgb::mix(shade, Rgb{0.95f, 0.97f, 1.f} * (0.6f + 0.4f * light), 0.85f * cap);
+                }
                 const float edge = clamp01(float(y) - top); // anti-aliased top edge
                 canvas.at(x, y) = Rgb::mix(canvas.at(x, y), shade, edge);
             }
@@ -226,6 +232,13 @@ void paintFlow(Canvas &canvas, SceneContext &c)
         }
 }
 
+// The union of two distance fields, rounded where they meet.
+float smoothMin(float a, float b, float k)
+{
+    const float h = std::max(k - std::abs(a - b), 0.f) / k;
+    return std::min(a, b) - h * h * k * 0.25f;
+}
+
 // A figure seen from the front: head and shoulders against soft lights, rim-lit.
 void paintSubject(Canvas &canvas, SceneContext &c)
 {
@@ -245,27 +258,42 @@ void paintSubject(Canvas &canvas, SceneContext &c)
                 canvas.at(x, y) = canvas.at(x, y) + colour * (0.22f * smoothstep(1.f, 0.85f, d));
             }
     }
-    const float cx = w * c.random.range(0.42f, 0.58f), headY = h * 0.42f, headR = u * 0.16f;
+    const float cx = w * c.random.range(0.42f, 0.58f), headY = h * 0.4f, headR = u * 0.15f;
+    const float tilt = c.random.range(-0.12f, 0.12f);
+    const float hairVolume = c.random.range(1.05f, 1.3f);
+    // Signed distance to the figure in pixels: negative inside. A tilted head with hair,
+    // a neck, and shoulders that slope down into the bottom edge.
     auto distance = [&](float x, float y) {
-        const float hx = (x - cx) / (headR * 0.82f), hy = (y - headY) / headR;
-        const float head = (std::sqrt(hx * hx + hy * hy) - 1.f) * headR;
-        const float sx = (x - cx) / (u * 0.36f), sy = (y - (headY + headR * 2.3f)) / (headR * 1.2f);
-        const float shoulders = sy < 0 ? (std::sqrt(sx * sx + sy * sy) - 1.f) * headR : (std::abs(sx) - 1.f) * u * 0.36f;
-        const float neck = std::max(std::abs(x - cx) - headR * 0.35f, std::abs(y - (headY + headR * 1.2f)) - headR * 0.6f);
-        float d = std::min(std::min(head, shoulders), neck);
-        return d;
+        const float rx = (x - cx) * std::cos(tilt) - (y - headY) * std::sin(tilt);
+        const float ry = (x - cx) * std::sin(tilt) + (y - headY) * std::cos(tilt);
+        const float head = (std::hypot(rx / (headR * 0.8f), ry / headR) - 1.f) * headR;
+        const float hair = (std::hypot(rx / (headR * 0.9f * hairVolume), (ry + headR * 0.25f) / (headR * 0.95f)) - 1.f) * headR;
+        const float neck = std::max(std::abs(x - cx) - headR * 0.42f, std::abs(y - (headY + headR * 1.3f)) - headR * 0.5f);
+        const float sx = (x - cx) / (u * 0.4f), sy = (y - (headY + headR * 3.3f)) / (headR * 1.5f);
+        const float shoulders = sy < 0 ? (std::hypot(sx, sy) - 1.f) * headR * 1.5f : (std::abs(sx) - 1.f) * headR * 1.5f;
+        const float body = smoothMin(smoothMin(head, neck, headR * 0.25f), shoulders, headR * 0.7f);
+        return std::min(body, hair + headR * 0.05f);
     };
-    const float lx = c.random.unit() < 0.5f ? -1.f : 1.f;
+    const float lx = c.random.unit() < 0.5f ? -0.6f : 0.6f, ly = -0.45f, lz = 0.66f;
     for (int y = 0; y < canvas.height; ++y)
         for (int x = 0; x < canvas.width; ++x) {
             const float fx = float(x), fy = float(y);
             const float d = distance(fx, fy);
-            if (d > 3.f)
+            if (d > 2.f)
                 continue;
-            const float nx = distance(fx + 1.f, fy) - distance(fx - 1.f, fy);
-            const float rim = clamp01(nx * lx) * smoothstep(-u * 0.03f, 0.f, d);
-            const float texture = c.noise.fbm(fx * 10.f / u, fy * 10.f / u, c.octaves);
-            Rgb body = p.near * (0.7f + 0.5f * texture) + p.accent * (rim * 0.9f);
+            // A rounded volume from the distance field, lit from one side, with a rim light
+            // on the edge facing the background's lights.
+            const float e = u * 0.004f;
+            const float gx = (distance(fx + e, fy) - distance(fx - e, fy)) / (2.f * e);
+            const float gy = (distance(fx, fy + e) - distance(fx, fy - e)) / (2.f * e);
+            const float depth = clamp01(-d / (headR * 0.6f));
+            const float nz = std::sqrt(depth), scale = std::sqrt(std::max(0.f, 1.f - nz * nz));
+            const float nx = gx * scale, ny = gy * scale;
+            const float diffuse = clamp01(nx * lx + ny * ly + nz * lz);
+            const float rim = clamp01(-nx * lx) * (1.f - nz) * 1.5f;
+            const float texture = c.noise.fbm(fx * 12.f / u, fy * 12.f / u, c.octaves);
+            const Rgb body = p.near * (0.45f + 0.9f * diffuse) * (0.85f + 0.3f * texture) + p.accent * (rim * 0.7f) +
+                             p.skyHorizon * (0.12f * diffuse);
             canvas.at(x, y) = Rgb::mix(canvas.at(x, y), body, clamp01(0.5f - d * 0.5f));
         }
 }

@@ -1,6 +1,14 @@
+#include "appdelegate.h"
 #include "appoptions.h"
+#include "appservices.h"
 #include "appwindow.h"
+#include "defaults.h"
 #include "device.h"
+#include "launchservices.h"
+#include "networkopera.h"
+#include "preferencesstore.h"
+#include "scenedelegate.h"
+#include "stablediffusion.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -25,13 +33,25 @@ int main(int argc, char **argv)
 
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
+
+    const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
+    if (!services) {
+        std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
+        return 2;
+    }
+    Defaults::install();
+    AppDelegate delegate(services->settings(), *PreferencesStore::shared(),
+                         StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
+    delegate.didFinishLaunching(arguments.mid(1));
+
     if (options->device)
         Device::shared().force(options->device);
-
     QQmlApplicationEngine engine;
     QQuickWindow *window = AppWindow::load(engine);
     if (!window)
         return 1;
+    SceneDelegate scene(StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
+    scene.sceneWillConnect();
     if (options->device == DeviceKind::tablet)
         window->resize(1024, 768);
     if (!options->screenshotFile.isEmpty())

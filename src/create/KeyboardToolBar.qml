@@ -9,7 +9,7 @@ Flow {
     function keyboardOpened() { tool.keyboardOpened() }
 
     objectName: "toolBar"
-    spacing: 8
+    spacing: 6
 
     HomeKeyboardTool { id: tool }
 

@@ -16,7 +16,7 @@ Rectangle {
 
     signal pressed()
 
-    implicitWidth: label.implicitWidth + 28
+    implicitWidth: label.implicitWidth + 22
     implicitHeight: 36
     radius: height / 2
     color: Colors.color("Dropdown")
@@ -26,7 +26,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         color: root.labelColor
-        font: Fonts.font("Gelion-Medium", 14)
+        font: Fonts.font("Gelion-Medium", 13)
     }
     TapHandler {
         onTapped: {

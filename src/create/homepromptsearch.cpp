@@ -1,35 +1,22 @@
 #include "homepromptsearch.h"
 
+#include "catalogue.h"
 #include "modelmanager.h"
 #include "pasteboard.h"
+#include "promptactions.h"
 #include "promptrules.h"
 #include "screenmodel.h"
-#include "identifiers.h"
-
-namespace {
-HomePromptSearch::Inspirations &defaultInspirations()
-{
-    static HomePromptSearch::Inspirations inspirations = [](bool) { return QStringList(); };
-    return inspirations;
-}
-} // namespace
 
 HomePromptSearch::HomePromptSearch(QObject *parent)
-    : HomePromptSearch(ModelManager::shared(), Pasteboard::general(), defaultInspirations(),
-                       parent)
+    : HomePromptSearch(ModelManager::shared(), Pasteboard::general(), nullptr, parent)
 {
 }
 
 HomePromptSearch::HomePromptSearch(ModelManager &manager, std::shared_ptr<Pasteboard> pasteboard,
-                                   Inspirations inspirations, QObject *parent)
+                                   const Catalogue *catalogue, QObject *parent)
     : QObject(parent), m_manager(&manager), m_pasteboard(std::move(pasteboard)),
-      m_inspirations(std::move(inspirations))
+      m_catalogue(catalogue)
 {
-}
-
-void HomePromptSearch::setDefaultInspirations(Inspirations inspirations)
-{
-    defaultInspirations() = std::move(inspirations);
 }
 
 ModelPtr HomePromptSearch::model() const
@@ -74,8 +61,9 @@ bool HomePromptSearch::edit(const QString &text)
 
 void HomePromptSearch::randomAction()
 {
-    const QStringList list = m_inspirations(model()->theme() != nullptr);
-    setPrompt(list.isEmpty() ? QString() : list.at(RandomDraw::index(list.size())));
+    // The bundled catalogue is read on its first use.
+    PromptActions::randomPrompt(*model(), *m_manager,
+                                m_catalogue ? *m_catalogue : Catalogue::shared());
 }
 
 void HomePromptSearch::pasteAction()

@@ -3,11 +3,10 @@
 #include "model.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 #include <memory>
 
+class Catalogue;
 class ModelManager;
 class Pasteboard;
 
@@ -18,15 +17,10 @@ class HomePromptSearch : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
 public:
-    // The inspiration list random draws from: "miniInspires" when themed, else "inspires".
-    using Inspirations = std::function<QStringList(bool themed)>;
-
     explicit HomePromptSearch(QObject *parent = nullptr);
+    // Random draws its prompts from catalogue (null: the bundled one).
     HomePromptSearch(ModelManager &manager, std::shared_ptr<Pasteboard> pasteboard,
-                     Inspirations inspirations, QObject *parent = nullptr);
-
-    // The catalogue's lists, used by views the QML engine creates.
-    static void setDefaultInspirations(Inspirations inspirations);
+                     const Catalogue *catalogue = nullptr, QObject *parent = nullptr);
 
     QString text() const { return m_text; }
     // The model edited: the screen's own (see load), else the shared current model.
@@ -54,7 +48,7 @@ private:
 
     ModelManager *m_manager;
     std::shared_ptr<Pasteboard> m_pasteboard;
-    Inspirations m_inspirations;
+    const Catalogue *m_catalogue = nullptr; // null: the bundled one
     ModelPtr m_screenModel;
     QString m_text;
     bool m_didLoad = false;

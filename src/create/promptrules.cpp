@@ -1,6 +1,6 @@
 #include "promptrules.h"
 
-#include <QTextBoundaryFinder>
+#include "composition.h"
 
 namespace PromptRules {
 namespace {
@@ -16,13 +16,9 @@ QString trimmed(const QString &text, QChar c)
 }
 } // namespace
 
-int perceivedLength(const QString &text)
+bool fits(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return Composition::graphemeCount(text) <= maxPromptLength;
 }
 
 QString tidyPrompt(const QString &text)

@@ -11,10 +11,9 @@ inline constexpr int maxPromptLength = 500;
 // What joins an appended item to the prompt.
 inline const QString separator = QStringLiteral(", ");
 
-// The number of user-perceived characters: an emoji sequence or a letter with combining marks
-// counts once.
-int perceivedLength(const QString &text);
-inline bool fits(const QString &text) { return perceivedLength(text) <= maxPromptLength; }
+// Whether text has at most maxPromptLength user-perceived characters (an emoji sequence or a
+// letter with its combining marks counts once).
+bool fits(const QString &text);
 
 // Removes spaces (U+0020 only) from both ends, then commas, then spaces again.
 QString tidyPrompt(const QString &text);

@@ -200,6 +200,8 @@ private:
         HttpResponse response{int(status), std::move(job->body), {}};
         if (job->request.decodeImage && !response.body.isEmpty())
             response.image = QImage::fromData(response.body);
+        if (!response.image.isNull() && job->request.adjustImage)
+            response.image = job->request.adjustImage(response.image);
         deliver(*job, std::move(response));
     }
 

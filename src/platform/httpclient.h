@@ -32,6 +32,8 @@ struct HttpRequest {
     // Also decode the body as a picture, away from the main thread (HttpResponse::image).
     bool decodeImage = false;
     int timeoutMs = 0; // the whole request; 0: the client's default
+    // With decodeImage: applied to a decoded picture, also away from the main thread.
+    std::function<QImage(const QImage &)> adjustImage;
 };
 
 struct HttpResponse {

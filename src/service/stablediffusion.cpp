@@ -262,7 +262,7 @@ void StableDiffusion::removeObject(QImage picture, QImage mask, ServiceCompletio
 {
     const QSizeF size = picture.size();
     send(prepareRemoveObject(picture, mask), TokenKind::enhancement, Outcome::enhancement, std::move(completion),
-         context, [size](QImage answer) { return resizeImage(answer, size); });
+         context, [size](const QImage &answer) { return resizeImage(answer, size); });
 }
 
 bool StableDiffusion::cancelRunning()
@@ -282,7 +282,7 @@ void StableDiffusion::reportLater(ServiceCompletion completion, QObject *context
 }
 
 void StableDiffusion::send(ServiceRequest request, TokenKind kind, Outcome outcome, ServiceCompletion completion,
-                           QObject *context, std::function<QImage(QImage)> adjust)
+                           QObject *context, std::function<QImage(const QImage &)> adjust)
 {
     if (!m_http) {
         reportLater(std::move(completion), context, 200); // no client, no HTTP response
@@ -294,8 +294,8 @@ void StableDiffusion::send(ServiceRequest request, TokenKind kind, Outcome outco
             return;
         }
         const quint64 serial = outcome == Outcome::generation ? ++m_reqSerial : 0;
-        auto onResponse = [self = QPointer(this), serial, outcome, completion = std::move(completion),
-                           adjust = std::move(adjust)](std::optional<HttpResponse> response) {
+        auto onResponse = [self = QPointer(this), serial, outcome,
+                           completion = std::move(completion)](std::optional<HttpResponse> response) {
             if (self && serial && serial == self->m_reqSerial)
                 self->m_req.reset();
             if (self && serial && serial == self->m_cancelledSerial)
@@ -306,9 +306,10 @@ void StableDiffusion::send(ServiceRequest request, TokenKind kind, Outcome outco
                 completion(std::nullopt, status);
                 return;
             }
-            completion(adjust ? adjust(response->image) : response->image, status);
+            completion(response->image, status);
         };
-        auto transfer = m_http->send({HttpRequest::Method::Post, request.url, *headers, std::move(request.parts), true},
+        auto transfer = m_http->send({HttpRequest::Method::Post, request.url, *headers, std::move(request.parts),
+                                      true, 0, std::move(adjust)},
                                      context ? context : this, std::move(onResponse));
         if (outcome == Outcome::generation)
             m_req = std::move(transfer);

@@ -91,7 +91,7 @@ private:
     enum class Outcome { generation, enhancement };
     void fetchHost(const QString &path, QObject *context, std::function<void(QString)> then);
     void send(ServiceRequest request, TokenKind kind, Outcome outcome, ServiceCompletion completion,
-              QObject *context, std::function<QImage(QImage)> adjust = {});
+              QObject *context, std::function<QImage(const QImage &)> adjust = {});
     void reportLater(ServiceCompletion completion, QObject *context, int status);
     QJsonObject enhancementClaims(double validFromSeconds) const;
 

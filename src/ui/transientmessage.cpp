@@ -3,6 +3,7 @@
 TransientMessage::TransientMessage(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end the 2 s pause 100 ms early
     connect(&m_timer, &QTimer::timeout, this, [this] {
         switch (m_phase) {
         case Entering:

@@ -1,5 +1,6 @@
 // The home screen's controllers without their views: the prompt view's actions, the tool bar
 // and Generate.
+#include "catalogue.h"
 #include "home.h"
 #include "homekeyboardtool.h"
 #include "homepromptsearch.h"
@@ -14,15 +15,9 @@
 namespace {
 class HomeTest : public ::testing::Test {
 protected:
-    HomePromptSearch::Inspirations lists()
-    {
-        return [](bool themed) {
-            return themed ? QStringList{QStringLiteral("mini")} : QStringList{QStringLiteral("big")};
-        };
-    }
     std::unique_ptr<HomePromptSearch> promptView(QObject *screen = nullptr)
     {
-        auto view = std::make_unique<HomePromptSearch>(manager, pasteboard, lists());
+        auto view = std::make_unique<HomePromptSearch>(manager, pasteboard, &catalogue);
         view->load(screen);
         return view;
     }
@@ -34,6 +29,7 @@ protected:
     NotificationCenter center;
     ModelManager manager{nullptr, &center};
     std::shared_ptr<MemoryPasteboard> pasteboard = std::make_shared<MemoryPasteboard>();
+    Catalogue catalogue{R"({"inspires": ["big"], "miniInspires": ["mini"]})", QString()};
 };
 
 class AdvancedScreen : public QObject, public ScreenModel {
@@ -75,7 +71,8 @@ TEST_F(HomeTest, ToolBarButtonsEditThePrompt)
 
 TEST_F(HomeTest, RandomFromAnEmptyListEmptiesThePrompt)
 {
-    HomePromptSearch view(manager, pasteboard, [](bool) { return QStringList(); });
+    Catalogue empty{"{}", QString()};
+    HomePromptSearch view(manager, pasteboard, &empty);
     view.load();
     manager._model->prompt = QStringLiteral("before");
     view.randomAction();

@@ -17,23 +17,6 @@ QString repeat(const QString &piece, int times)
 }
 } // namespace
 
-TEST(PromptRules, CountsUserPerceivedCharacters)
-{
-    struct Case {
-        QString text;
-        int length;
-    } cases[] = {
-        {QString(), 0},
-        {QStringLiteral("abc"), 3},
-        {emoji, 1},
-        {combined, 1},
-        {QStringLiteral("a") + emoji + combined + QStringLiteral("\r\n"), 4},
-        {repeat(emoji, 500), 500},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(perceivedLength(c.text), c.length) << c.text.toStdString();
-}
-
 TEST(PromptRules, TidyTrimsSpacesThenCommasThenSpaces)
 {
     struct Case {
@@ -82,8 +65,23 @@ TEST(PromptRules, AppendAndPaste)
     }
 }
 
-TEST(PromptRules, FitsAtMostMaxPromptLength)
+TEST(PromptRules, FitsAtMostMaxPromptLengthUserPerceivedCharacters)
 {
-    EXPECT_TRUE(fits(repeat(combined, maxPromptLength)));
-    EXPECT_FALSE(fits(repeat(combined, maxPromptLength + 1)));
+    const QString mixed = QStringLiteral("a") + emoji + combined + QStringLiteral("\r\n"); // 4
+    struct Case {
+        QString text;
+        bool fits;
+    } cases[] = {
+        {QString(), true},
+        {repeat(QStringLiteral("x"), maxPromptLength), true},
+        {repeat(QStringLiteral("x"), maxPromptLength + 1), false},
+        {repeat(emoji, maxPromptLength), true},
+        {repeat(emoji, maxPromptLength + 1), false},
+        {repeat(combined, maxPromptLength), true},
+        {repeat(combined, maxPromptLength + 1), false},
+        {repeat(mixed, maxPromptLength / 4), true},
+        {repeat(mixed, maxPromptLength / 4) + QStringLiteral("x"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fits(c.text), c.fits) << c.text.size();
 }

@@ -1,7 +1,32 @@
 // Multipart form, parameter, picture and size checks; unknown routes; the content filter.
 #include "servicefixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
+// Sends a request on a fresh loopback connection and returns everything the service answers
+// until it closes the connection.
+std::string rawExchange(quint16 port, const std::string &request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
 QImage filled(int width, int height, QColor colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -126,6 +151,25 @@ TEST_F(ServiceFixture, RefusesBodiesOverTheSizeLimit)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 413);
     EXPECT_EQ(service->requestCount("/img2img"), 0); // refused before it reached the route
+
+    // A chunked body carries no length to check up front: refused before any of it is read.
+    const std::string chunkedHead = "POST /img2img HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                    "Content-Type: multipart/form-data; boundary=b\r\n"
+                                    "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(rawExchange(service->port(), chunkedHead).substr(0, 12), "HTTP/1.1 411");
+    size_t sent = 0;
+    client->Post(
+        "/img2img", headers(Hs256Token::sign(generationParameters(), settings.generationKey)),
+        [&](size_t, httplib::DataSink &sink) {
+            const std::string chunk(1 << 20, 'x');
+            if (sent++ < 40)
+                return sink.write(chunk.data(), chunk.size());
+            sink.done();
+            return true;
+        },
+        "multipart/form-data; boundary=b");
+    EXPECT_LT(sent, 40u); // the service closed the connection instead of reading on
+    EXPECT_EQ(service->requestCount("/img2img"), 0);
 }
 
 TEST_F(ServiceFixture, UnknownRoutesAnswer404)

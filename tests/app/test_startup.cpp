@@ -1,0 +1,155 @@
+// Start-up: the command line, the deployment file or the embedded service, the launch steps
+// and every window connection, against the real local service on loopback.
+#include "appdelegate.h"
+#include "appoptions.h"
+#include "appservices.h"
+#include "eventloop.h"
+#include "launchservices.h"
+#include "localservice.h"
+#include "networkopera.h"
+#include "preferencesstore.h"
+#include "scenedelegate.h"
+#include "stablediffusion.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+// Counts the monitor's starts; reports a connected path at once.
+class CountingPathMonitor : public PathMonitor {
+public:
+    explicit CountingPathMonitor(std::atomic<int> &starts) : m_starts(starts) {}
+    void start(Handler handler) override
+    {
+        ++m_starts;
+        handler(NetworkPath{true, {InterfaceKind::wiredEthernet}});
+    }
+
+private:
+    std::atomic<int> &m_starts;
+};
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath(QStringLiteral("deployment.json"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    return path;
+}
+} // namespace
+
+TEST(Startup, CommandLine)
+{
+    struct Case {
+        QStringList arguments;
+        bool valid;
+    } cases[] = {
+        {{}, true},
+        {{"--generate", "a lighthouse", "--out", "x.jpg", "--save"}, true},
+        {{"--deployment", "d.json", "--device", "tablet"}, true},
+        {{"--out", "x.jpg"}, false},
+        {{"--save"}, false},
+        {{"--generate"}, false},
+        {{"--device", "watch"}, false},
+        {{"--frobnicate"}, false},
+        {{"stray"}, false},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        const auto options = AppOptions::parse(QStringList{"dreamloom"} + c.arguments, &error);
+        EXPECT_EQ(options.has_value(), c.valid) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(error.isEmpty(), c.valid) << error.toStdString();
+    }
+    QString error;
+    const auto options = AppOptions::parse(
+        {"dreamloom", "--generate", "a lighthouse", "--out", "x.jpg", "--save"}, &error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->generatePrompt, QStringLiteral("a lighthouse"));
+    EXPECT_EQ(options->outFile, QStringLiteral("x.jpg"));
+    EXPECT_TRUE(options->save);
+}
+
+TEST(Startup, DeploymentFileIsRefusedNamingTheFieldAndNeverAKey)
+{
+    QTemporaryDir dir;
+    const DeploymentSettings good = DeploymentSettings::generateLocal(QStringLiteral("https://config.invalid"));
+    const QJsonObject sound = QJsonDocument::fromJson(good.toJson()).object();
+    struct Case {
+        const char *field;
+        QJsonValue value; // undefined: the field is left out
+    } cases[] = {
+        {"configHost", QJsonValue(QJsonValue::Undefined)},
+        {"generationKey", QStringLiteral("abc")},
+        {"enhancementKey", QJsonValue(QJsonValue::Undefined)},
+        {"jti", QStringLiteral("toolong1234")},
+        {"attestationKey", QJsonValue(42)},
+    };
+    for (const Case &c : cases) {
+        QJsonObject broken = sound;
+        if (c.value.isUndefined())
+            broken.remove(QLatin1String(c.field));
+        else
+            broken.insert(QLatin1String(c.field), c.value);
+        QString error;
+        const auto services =
+            AppServices::start(writeFile(dir, QJsonDocument(broken).toJson()), &error);
+        EXPECT_FALSE(services) << c.field;
+        EXPECT_TRUE(error.contains(QLatin1String(c.field))) << error.toStdString();
+        for (const QByteArray &key : {good.generationKey, good.enhancementKey, good.attestationKey})
+            EXPECT_FALSE(error.contains(QString::fromLatin1(key))) << "a key in: " << c.field;
+    }
+
+    QString error;
+    const auto services = AppServices::start(writeFile(dir, good.toJson()), &error);
+    ASSERT_TRUE(services) << error.toStdString();
+    EXPECT_EQ(services->localService(), nullptr);
+    EXPECT_EQ(services->settings().configHost, good.configHost);
+    EXPECT_EQ(services->settings().generationKey, good.generationKey);
+
+    EXPECT_FALSE(AppServices::start(dir.filePath(QStringLiteral("missing.json")), &error));
+}
+
+TEST(Startup, LaunchAndEveryWindowConnectionDiscoverAndStartTheMonitor)
+{
+    QString error;
+    const auto services = AppServices::start(std::nullopt, &error);
+    ASSERT_TRUE(services) << error.toStdString();
+    LocalService &local = *services->localService();
+    EXPECT_EQ(services->settings().configHost, local.baseUrl());
+    EXPECT_EQ(services->settings().generationKey.size(), 64);
+
+    QTemporaryDir dir;
+    SettingsPreferencesStore preferences(dir.filePath(QStringLiteral("preferences.json")));
+    preferences.setValue(QStringLiteral("ev"), true); // stored again even when already true
+    StableDiffusion service;
+    std::atomic<int> monitorStarts = 0;
+    NetworkOpera network(std::make_unique<CountingPathMonitor>(monitorStarts));
+    LaunchServices launch;
+    const QString discovery = QStringLiteral("/endpoint/dreamloom/");
+
+    AppDelegate delegate(services->settings(), preferences, service, network, launch);
+    EXPECT_TRUE(delegate.didFinishLaunching({}));
+    EXPECT_TRUE(preferences.flag(QStringLiteral("ev")));
+    EXPECT_EQ(launch.calls(), (QStringList{"analytics.configure", "social.launch"}));
+    EXPECT_EQ(monitorStarts, 1);
+    EXPECT_TRUE(network.isConnected());
+    ASSERT_TRUE(waitUntil([&] { return service.hostURL == local.baseUrl(); }));
+    EXPECT_EQ(local.requestCount(discovery), 1);
+
+    SceneDelegate scene(service, network, launch);
+    scene.sceneWillConnect();
+    scene.sceneWillConnect();
+    EXPECT_TRUE(waitUntil([&] { return local.requestCount(discovery) == 3; }));
+    EXPECT_EQ(monitorStarts, 3);
+
+    scene.openUrlContexts({});
+    scene.openUrlContexts({QUrl()});
+    EXPECT_EQ(launch.calls().size(), 2) << "no URL does nothing";
+    scene.openUrlContexts({QUrl(QStringLiteral("dreamloom://open")), QUrl(QStringLiteral("x://y"))});
+    EXPECT_EQ(launch.calls().last(), QStringLiteral("social.openUrl dreamloom://open"));
+}
