@@ -133,13 +133,13 @@ std::optional<Failure> generation(const QByteArray &data, const QJsonObject &pay
         {"height", 1, MaxGeneratedSide, false},
         {"iat", 0, 1e11, false},
         {"exp", 0, 1e11, false},
-        {"strength", 0, 1, false},
     };
-    for (const NumberRule &rule : numbers) {
+    static const NumberRule strength{"strength", 0, 1, false}; // image-to-image, may be absent
+    std::vector<NumberRule> rules(std::begin(numbers), std::end(numbers));
+    if (imageToImage && object.contains(QLatin1String(strength.key)))
+        rules.push_back(strength);
+    for (const NumberRule &rule : rules) {
         const QJsonValue value = object.value(QLatin1String(rule.key));
-        const bool optional = QLatin1String(rule.key) == QLatin1String("strength");
-        if (optional && (value.isUndefined() || !imageToImage))
-            continue;
         const double number = value.toDouble();
         if (!value.isDouble() || !std::isfinite(number) || (rule.whole && !isWhole(value)) ||
             number < rule.low || number > rule.high)

@@ -4,7 +4,10 @@
 #include "appwindow.h"
 #include "defaults.h"
 #include "device.h"
+#include "headlessgenerate.h"
 #include "launchservices.h"
+#include "modelmanager.h"
+#include "navigator.h"
 #include "networkopera.h"
 #include "preferencesstore.h"
 #include "scenedelegate.h"
@@ -31,7 +34,10 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    QGuiApplication app(argc, argv);
+    // The headless mode needs no display.
+    const std::unique_ptr<QCoreApplication> app =
+        options->generatePrompt ? std::make_unique<QCoreApplication>(argc, argv)
+                                : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
     const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
@@ -43,6 +49,13 @@ int main(int argc, char **argv)
     AppDelegate delegate(services->settings(), *PreferencesStore::shared(),
                          StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
     delegate.didFinishLaunching(arguments.mid(1));
+
+    if (options->generatePrompt) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        HeadlessGenerate job(ModelManager::shared(), Navigator::shared(), out, err);
+        return job.run({*options->generatePrompt, options->outFile, options->save});
+    }
 
     if (options->device)
         Device::shared().force(options->device);
@@ -56,5 +69,5 @@ int main(int argc, char **argv)
         window->resize(1024, 768);
     if (!options->screenshotFile.isEmpty())
         AppWindow::screenshotAndQuit(window, options->screenshotFile);
-    return QGuiApplication::exec();
+    return QCoreApplication::exec();
 }

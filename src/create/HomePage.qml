@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Dreamloom.Ui
 import Dreamloom.Create
@@ -11,6 +12,7 @@ Item {
     readonly property real contentWidth: Device.tablet ? Math.min(width - 80, 680) : width - 40
 
     objectName: "homePage"
+    StackView.onActivating: home.discardTool()
 
     Home {
         id: home

@@ -72,6 +72,8 @@ TEST_F(ServiceFixture, ImageToImageMovesTheInputInProportionToStrength)
         EXPECT_GT(change, previous + (strength == 0.0 ? 0.0 : 10.0));
         previous = change;
     }
+    parameters["strength"] = 1.5;
+    EXPECT_EQ(imageToImage(input, parameters)->status, 400);
 }
 
 TEST_F(ServiceFixture, EnhanceImageUpscalesByOutscale)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "project.h"
+
+#include <QString>
+#include <QTextStream>
+
+class ModelManager;
+class Navigator;
+
+// The main job without a window: the home screen's prompt view and Generate, then the result
+// screen in generate mode (compose, sign, request, outcome handling, and "Save" into the
+// history), all through the screens' own controllers.
+class HeadlessGenerate {
+public:
+    struct Request {
+        QString prompt;
+        QString outFile; // empty: "dreamloom-<project id>.jpeg" here, unless only saving
+        bool save = false;
+    };
+
+    // Exit statuses of run.
+    enum Status { written = 0, failed = 1, refused = 2 };
+
+    HeadlessGenerate(ModelManager &manager, Navigator &navigator, QTextStream &out, QTextStream &err);
+
+    // Runs the job to its end in a local event loop. Prints where the picture went, or the
+    // message the screen would show.
+    Status run(const Request &request);
+
+private:
+    Status report(const Request &request, const ProjectPtr &project);
+
+    ModelManager &m_manager;
+    Navigator &m_navigator;
+    QTextStream &m_out;
+    QTextStream &m_err;
+};

@@ -1,0 +1,121 @@
+// The headless --generate mode as a user runs it: the dreamloom executable against its embedded
+// service, or against a local service with test control named by a deployment file.
+#include "deploymentsettings.h"
+#include "eventloop.h"
+#include "localservice.h"
+#include "networkopera.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    // Runs dreamloom with arguments; its home, documents and preferences live in the fixture.
+    Outcome dreamloom(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QString path(const QString &name) const { return home.filePath(name); }
+
+    QTemporaryDir home;
+};
+
+// The path printed after prefix, or empty.
+QString printedPath(const QString &out, const QString &prefix)
+{
+    const QRegularExpression line(QRegularExpression::escape(prefix) + QStringLiteral("(.+)\n"));
+    return line.match(out).captured(1);
+}
+
+bool isJpeg(const QString &file)
+{
+    QImageReader reader(file);
+    return reader.format() == "jpeg" && !reader.read().isNull();
+}
+} // namespace
+
+TEST_F(HeadlessTest, WritesAJpegAndSavesIntoTheHistory)
+{
+    const Outcome written = dreamloom({"--generate", "a lighthouse at dusk", "--out", path("x.jpg")});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(printedPath(written.out, QStringLiteral("Wrote the picture to ")), path("x.jpg"));
+    EXPECT_TRUE(isJpeg(path("x.jpg")));
+    EXPECT_EQ(QImageReader(path("x.jpg")).size(), QSize(512, 512));
+
+    const Outcome saved = dreamloom({"--generate", "a lighthouse at dusk", "--save"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    const QString kept = printedPath(saved.out, QStringLiteral("Saved into the history: "));
+    EXPECT_TRUE(kept.startsWith(path("Documents/Dreamloom/"))) << kept.toStdString();
+    EXPECT_TRUE(isJpeg(kept));
+    EXPECT_TRUE(QFile::exists(path("Documents/Dreamloom/data.json")));
+    EXPECT_FALSE(saved.out.contains(QStringLiteral("Wrote the picture"))) << "only saved";
+}
+
+TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
+{
+    // A service that fails on purpose, named by a deployment file.
+    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+    auto service = LocalService::start(settings, {.testControl = true});
+    ASSERT_TRUE(service);
+    settings.configHost = service->baseUrl();
+    QFile file(path("deployment.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings.toJson());
+    file.close();
+    const QStringList deployment{"--deployment", path("deployment.json")};
+
+    NetworkOpera::shared().start();
+    waitUntil([] { return NetworkOpera::shared().connectionType().has_value(); }, 2000);
+    const QString otherFailure = NetworkOpera::shared().isConnected()
+                                     ? QStringLiteral("Unknown Error")
+                                     : QStringLiteral("No internet connection.");
+
+    service->queueFault(QStringLiteral("/txt2img"), {.status = 500});
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"empty prompt", {"--generate", ""}, 1, QStringLiteral("Please enter a prompt to create.")},
+        {"too long", {"--generate", QString(501, u'x')}, 2, QStringLiteral("longer than 500")},
+        {"service error", deployment + QStringList{"--generate", "a lighthouse"}, 1, otherFailure},
+        {"withheld picture", {"--generate", "a nude lighthouse"}, 1,
+         QStringLiteral("The result image contains NSFW content. Please try again or edit your prompt.")},
+        {"bad deployment", {"--deployment", path("missing.json"), "--generate", "x"}, 2,
+         QStringLiteral("missing.json")},
+    };
+    for (const Case &c : cases) {
+        const Outcome run = dreamloom(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(QDir(home.path()).entryList({"*.jpeg", "*.jpg"}).isEmpty());
+}
