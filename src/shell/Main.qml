@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
+import Dreamloom.Result
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
 // the loading screen shown while the first frame comes up.
@@ -10,7 +11,7 @@ ApplicationWindow {
 
     // Pushes the result screen for the shared open project.
     function openResult(mode, rect) {
-        stack.push(resultPage, { mode: mode })
+        stack.push(resultPage, { mode: mode, rect: rect })
     }
 
     width: 390
@@ -39,7 +40,7 @@ ApplicationWindow {
     // The result screen.
     Component {
         id: resultPage
-        PendingResultPage { onClosed: stack.pop() }
+        ResultPage { onClosed: stack.pop() }
     }
 
     Connections {

@@ -21,6 +21,7 @@ QList<ProjectPtr> migrateLegacyHistory()
 
 void install()
 {
+    Catalogue::shared(); // a broken catalogue is reported now, at start-up
     ModelManager::setDefaultPersistence(HistoryStore::shared());
     Discover::setSampleSource([] { return Catalogue::shared().discoverSamples(); });
 }

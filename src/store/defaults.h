@@ -12,7 +12,8 @@ QList<ProjectPtr> loadHistory();
 void saveHistory(const ProjectPtr &changed = {});
 QList<ProjectPtr> migrateLegacyHistory();
 
-// Plugs the history store into ModelManager and the catalogue's samples into the discover feed.
+// Checks the bundled catalogue (stopping with a message naming the broken array), then plugs
+// the history store into ModelManager and the catalogue's samples into the discover feed.
 // Call at start-up, before the first use of ModelManager::shared().
 void install();
 

@@ -1,0 +1,72 @@
+// The result screen's picture work against its references: the JPEG with its XMP description
+// against the bare JPEG encode, and the loading frames against one 512 picture's encode.
+#include "flickerframes.h"
+#include "picturemetadata.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+QImage picture(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, side, side);
+    gradient.setColorAt(0, Qt::darkBlue);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    for (int i = 0; i < side; i += 7)
+        painter.drawLine(0, i, side - i, side);
+    return image;
+}
+
+QByteArray plainJpeg(const QImage &image)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    writer.write(image);
+    return jpeg;
+}
+
+void BM_PlainJpeg(benchmark::State &state)
+{
+    const QImage image = picture(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainJpeg(image));
+}
+BENCHMARK(BM_PlainJpeg)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+void BM_JpegWithDescription(benchmark::State &state)
+{
+    const QImage image = picture(int(state.range(0)));
+    const QString description = QString(500, QChar(u'é')) + QStringLiteral("\nSteps: 20, Seed: 1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureMetadata::jpegWithDescription(image, description));
+}
+BENCHMARK(BM_JpegWithDescription)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// Both frame sets are drawn on first use, on the main thread: they must cost about a frame.
+void BM_FlickerFramesFirstUse(benchmark::State &state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FlickerFrames::make());
+    }
+}
+BENCHMARK(BM_FlickerFramesFirstUse)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,85 @@
+#include "desktopsharesheet.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <mutex>
+
+namespace {
+enum Activity { openFolder = 0, copyFiles = 1, cancelled = 2 };
+
+void copyToClipboard(const QStringList &files)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    data->setUrls(urls);
+    // A single picture also goes as image data, for applications that take no files.
+    if (files.size() == 1) {
+        QImage image(files.first());
+        if (!image.isNull())
+            data->setImageData(image);
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::mutex standardMutex;
+std::shared_ptr<ShareSheet> &standardSheet()
+{
+    static std::shared_ptr<ShareSheet> sheet;
+    return sheet;
+}
+} // namespace
+
+std::shared_ptr<ShareSheet> ShareSheet::standard()
+{
+    std::lock_guard lock(standardMutex);
+    if (!standardSheet())
+        standardSheet() = std::make_shared<DesktopShareSheet>();
+    return standardSheet();
+}
+
+void ShareSheet::setStandard(std::shared_ptr<ShareSheet> sheet)
+{
+    std::lock_guard lock(standardMutex);
+    standardSheet() = std::move(sheet);
+}
+
+DesktopShareSheet::DesktopShareSheet(UrlOpener opener) : m_opener(std::move(opener))
+{
+    if (!m_opener)
+        m_opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+}
+
+void DesktopShareSheet::share(const QStringList &files, QRectF, const UserPrompt &ask,
+                              Finished finished)
+{
+    if (files.isEmpty() || !ask) {
+        finished(false);
+        return;
+    }
+    QStringList names;
+    for (const QString &file : files)
+        names.append(QFileInfo(file).fileName());
+    const UserQuestion question{QStringLiteral("Share"), names.join(QStringLiteral(", ")),
+                                {QStringLiteral("Open Folder"), QStringLiteral("Copy"),
+                                 QStringLiteral("Cancel")},
+                                cancelled};
+    ask(question, [files, opener = m_opener, finished = std::move(finished)](int choice) {
+        switch (choice) {
+        case openFolder:
+            finished(opener(QUrl::fromLocalFile(QFileInfo(files.first()).absolutePath())));
+            return;
+        case copyFiles:
+            copyToClipboard(files);
+            finished(true);
+            return;
+        default:
+            finished(false);
+        }
+    });
+}

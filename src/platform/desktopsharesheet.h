@@ -1,0 +1,21 @@
+#pragma once
+
+#include "sharesheet.h"
+
+#include <QUrl>
+
+// The desktop stand-in for the share sheet: offers to open the files' folder or to copy the
+// files to the clipboard.
+class DesktopShareSheet : public ShareSheet {
+public:
+    using UrlOpener = std::function<bool(const QUrl &)>;
+
+    // opener shows a folder to the user (QDesktopServices::openUrl when empty).
+    explicit DesktopShareSheet(UrlOpener opener = {});
+
+    void share(const QStringList &files, QRectF anchor, const UserPrompt &ask,
+               Finished finished) override;
+
+private:
+    UrlOpener m_opener;
+};

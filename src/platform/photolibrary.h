@@ -1,0 +1,29 @@
+#pragma once
+
+#include "userprompt.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// The user's photo library, as far as the app adds pictures to it.
+class PhotoLibrary {
+public:
+    enum class Authorization { notDetermined, authorized, denied };
+    using AccessAnswer = std::function<void(Authorization)>;
+    using AddOutcome = std::function<void(bool saved)>;
+
+    virtual ~PhotoLibrary() = default;
+
+    // Asks for add-only access. A library without a system prompt asks through `ask`.
+    // The answer may arrive on any thread.
+    virtual void requestAddOnlyAccess(const UserPrompt &ask, AccessAnswer answer) = 0;
+    // Creates a new picture from a JPEG file; the outcome may arrive on any thread.
+    virtual void addPicture(const QString &file, AddOutcome outcome) = 0;
+    // Takes the user to where the access is changed.
+    virtual void openAccessSettings() = 0;
+
+    // The library the app uses: the Pictures-folder stand-in unless one was set.
+    static std::shared_ptr<PhotoLibrary> standard();
+    static void setStandard(std::shared_ptr<PhotoLibrary> library);
+};

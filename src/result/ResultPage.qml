@@ -1,0 +1,293 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Dreamloom.Ui
+import Dreamloom.Result
+
+// The result screen: the picture (pinch zoom up to 5x), its labels, the regeneration strip,
+// the tool bars, the loading animation with its blur reveal, and the alerts. Every decision
+// is the controller's (Result); this view lays out, animates and forwards touches.
+Rectangle {
+    id: root
+
+    property int mode: Result.Mode.Generate
+    property rect rect: Qt.rect(0, 0, 0, 0)
+    readonly property Result controller: result
+
+    // The screen has left (the navigation stack pops it).
+    signal closed()
+
+    objectName: "resultPage"
+    color: Colors.color("Black")
+
+    QtObject {
+        id: d
+        readonly property real maxZoom: 5
+        readonly property bool showing: result.state === Result.State.Showing
+        readonly property bool discoverTools: result.zoomType === Result.ZoomOpenType.Discover
+        // The frame the picture stands in, in this item's coordinates.
+        readonly property rect pictureFrame: {
+            const p = pictureArea.mapToItem(root, 0, 0)
+            return Qt.rect(p.x, p.y, pictureArea.width, pictureArea.height)
+        }
+    }
+
+    Result {
+        id: result
+        mode: root.mode
+        rect: root.rect
+        onCloseRequested: (style, animated) => {
+            if (style === Result.CloseStyle.ShrinkIntoRect && root.rect.width > 0)
+                flyer.fly(d.pictureFrame, root.rect, true)
+            else
+                root.closed()
+        }
+        onToastRequested: text => toast.show(text)
+    }
+
+    Component.onCompleted: {
+        result.appear()
+        result.strip.start()
+        if (root.mode >= Result.Mode.Art && root.rect.width > 0)
+            Qt.callLater(() => flyer.fly(root.rect, d.pictureFrame, false))
+    }
+
+    // Top bar.
+    Item {
+        id: topBar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 56
+        opacity: d.showing ? 1 : 0
+        enabled: d.showing
+        Behavior on opacity { NumberAnimation { duration: 1000 } }
+
+        Text {
+            objectName: "closeButton"
+            anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
+            text: "✕"
+            color: Colors.color("White")
+            font: Fonts.font("Gelion-Medium", 22)
+            TapHandler { onTapped: result.close() }
+        }
+        ResultButton {
+            objectName: "doneButton"
+            anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            text: qsTr("Done")
+            primary: true
+            onTapped: result.doneHistory()
+        }
+    }
+
+    // The picture, with pinch zoom.
+    Item {
+        id: pictureArea
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: labels.top
+                  margins: 12 }
+        clip: true
+
+        Flickable {
+            id: zoomer
+            property real zoom: 1
+            anchors.fill: parent
+            contentWidth: width * zoom
+            contentHeight: height * zoom
+            interactive: zoom > 1
+            boundsBehavior: Flickable.StopAtBounds
+
+            PinchArea {
+                width: zoomer.contentWidth
+                height: zoomer.contentHeight
+                pinch.target: null
+                property real startZoom: 1
+                onPinchStarted: startZoom = zoomer.zoom
+                onPinchUpdated: pinch => {
+                    const zoom = Math.max(1, Math.min(d.maxZoom, startZoom * pinch.scale))
+                    zoomer.resizeContent(zoomer.width * zoom, zoomer.height * zoom, pinch.center)
+                    zoomer.zoom = zoom
+                }
+                onPinchFinished: zoomer.returnToBounds()
+
+                PictureView {
+                    id: picture
+                    objectName: "picture"
+                    anchors.fill: parent
+                    image: result.picture
+                    visible: !flyer.visible
+                             && (blur.radius <= 0 || GraphicsInfo.api === GraphicsInfo.Software)
+                }
+            }
+        }
+
+        // The reveal: the new picture comes out of a Gaussian blur.
+        GaussianBlur {
+            id: blur
+            anchors.fill: parent
+            source: picture
+            radius: result.blurRadius
+            samples: 2 * Math.ceil(radius) + 1
+            visible: radius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+        }
+
+        // The loading animation: front frames over back frames.
+        Item {
+            anchors.fill: parent
+            visible: result.isFlicker
+            PictureView { anchors.fill: parent; image: result.flickerBack; crop: true }
+            PictureView { anchors.fill: parent; image: result.flickerFront; crop: true }
+        }
+
+        ResultButton {
+            objectName: "cancelButton"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
+                      bottomMargin: 24 }
+            text: qsTr("Cancel")
+            opacity: result.cancelVisible ? 1 : 0
+            enabled: result.cancelVisible
+            Behavior on opacity { NumberAnimation { duration: result.cancelVisible ? 500 : 250 } }
+            onTapped: result.cancel()
+        }
+    }
+
+    // Size, file size and prompt.
+    Column {
+        id: labels
+        anchors { left: parent.left; right: parent.right; bottom: strip.top; margins: 16 }
+        spacing: 6
+        opacity: d.showing ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 1000 } }
+
+        Row {
+            spacing: 12
+            Text {
+                objectName: "sizeLabel"
+                text: result.sizeText
+                color: Colors.color("Gray50")
+                font: Fonts.font("Gelion-Medium", 13)
+            }
+            Text {
+                objectName: "fileSizeLabel"
+                text: result.fileSizeText
+                color: Colors.color("Gray50")
+                font: Fonts.font("Gelion-Medium", 13)
+            }
+        }
+        Row {
+            width: parent.width
+            spacing: 8
+            Text {
+                objectName: "promptLabel"
+                width: parent.width - copy.width - 8
+                text: result.promptText
+                color: Colors.color("White")
+                font: Fonts.font("Gelion-Regular", 15)
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
+            Text {
+                id: copy
+                objectName: "copyButton"
+                text: qsTr("Copy")
+                color: Colors.color("Primary")
+                font: Fonts.font("Gelion-SemiBold", 14)
+                TapHandler { onTapped: d.discoverTools ? result.copyProm2() : result.copyProm() }
+            }
+        }
+    }
+
+    // The regeneration strip: one thumbnail per generation, the current one marked.
+    ListView {
+        id: strip
+        objectName: "regenerationStrip"
+        anchors { left: parent.left; right: parent.right; bottom: toolBar.top; margins: 16 }
+        height: visible ? 64 : 0
+        visible: !d.discoverTools
+        opacity: d.showing ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 1000 } }
+        orientation: ListView.Horizontal
+        spacing: 10
+        model: result.strip
+        delegate: Item {
+            id: thumb
+            required property int index
+            required property var picture
+            required property bool selected
+            width: strip.height
+            height: strip.height
+            opacity: selected ? 1 : 0.6
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+            PictureView { anchors.fill: parent; image: thumb.picture; crop: true }
+            Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                border.width: thumb.selected ? 3 : 0
+                border.color: Colors.color("White")
+                Behavior on border.width { NumberAnimation { duration: 250 } }
+            }
+            TapHandler { onTapped: result.strip.select(thumb.index) }
+        }
+    }
+
+    // Tool bars: the your-arts tools, or the discover tools while a sample is shown.
+    Flow {
+        id: toolBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+        spacing: 8
+        opacity: d.showing ? 1 : 0
+        enabled: d.showing
+        transform: Translate { y: d.showing ? 0 : 120; Behavior on y { NumberAnimation { duration: 1000 } } }
+        Behavior on opacity { NumberAnimation { duration: 1000 } }
+
+        ResultButton { objectName: "againButton"; text: qsTr("Again"); visible: !d.discoverTools; onTapped: result.again() }
+        ResultButton { objectName: "upscaleButton"; text: qsTr("Upscale"); visible: !d.discoverTools && result.canUpscale; onTapped: result.upscale() }
+        ResultButton { objectName: "editButton"; text: qsTr("Edit"); visible: !d.discoverTools; onTapped: result.editImage() }
+        ResultButton { objectName: "adjustButton"; text: qsTr("Adjust"); visible: !d.discoverTools; onTapped: result.adjust() }
+        ResultButton { objectName: "deleteButton"; text: qsTr("Delete"); visible: !d.discoverTools && result.canDelete; onTapped: result.deleteModel() }
+        ResultButton {
+            id: saveButton
+            objectName: "saveButton"
+            text: qsTr("Save")
+            visible: !d.discoverTools
+            onTapped: {
+                const p = saveButton.mapToItem(root, 0, 0)
+                result.save(Qt.rect(p.x, p.y, saveButton.width, saveButton.height))
+            }
+        }
+        ResultButton { objectName: "tryPromptButton"; text: qsTr("Try this prompt"); primary: true; visible: d.discoverTools; onTapped: result.tryPrompt() }
+    }
+
+    // The tapped gallery cell grows into place when the screen opens, and back when it closes.
+    PictureView {
+        id: flyer
+        property bool closing: false
+        function fly(from, to, closing) {
+            flyer.closing = closing
+            flyer.image = result.picture
+            flyer.x = from.x; flyer.y = from.y; flyer.width = from.width; flyer.height = from.height
+            flyer.visible = true
+            flight.to = to
+            flight.restart()
+        }
+        visible: false
+        ParallelAnimation {
+            id: flight
+            property rect to
+            NumberAnimation { target: flyer; property: "x"; to: flight.to.x; duration: 300; easing.type: Easing.OutCubic }
+            NumberAnimation { target: flyer; property: "y"; to: flight.to.y; duration: 300; easing.type: Easing.OutCubic }
+            NumberAnimation { target: flyer; property: "width"; to: flight.to.width; duration: 300; easing.type: Easing.OutCubic }
+            NumberAnimation { target: flyer; property: "height"; to: flight.to.height; duration: 300; easing.type: Easing.OutCubic }
+            onFinished: {
+                flyer.visible = false
+                if (flyer.closing)
+                    root.closed()
+            }
+        }
+    }
+
+    Repeater {
+        model: result.alerts
+        delegate: ResultAlertCard {}
+    }
+
+    AlertView { id: toast }
+}

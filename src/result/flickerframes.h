@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+
+// The frames of the loading animation: soft colour clouds that drift from frame to frame.
+namespace FlickerFrames {
+inline constexpr int frameCount = 15;
+// Front frames ("BlurIM1" ... "BlurIM15") and back frames ("BlurBG1" ... "BlurBG15").
+const QList<QImage> &front();
+const QList<QImage> &back();
+// Draws both sets anew (front frames, then back frames); front() and back() keep one copy.
+QList<QImage> make();
+// The frame after k: wraps to 0 when k + 1 reaches count - 1, so the last frame shows only
+// at the start. A single frame stays.
+int next(int k, int count);
+} // namespace FlickerFrames

@@ -1,0 +1,611 @@
+#include "result.h"
+
+#include "flickerframes.h"
+#include "identifiers.h"
+#include "mainthread.h"
+#include "pasteboard.h"
+#include "photolibrary.h"
+#include "resultlabels.h"
+#include "savemenu.h"
+#include "sharesheet.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+const QString nsfwMessage =
+    QStringLiteral("The result image contains NSFW content. Please try again or edit your prompt.");
+const QString offlineMessage = QStringLiteral("No internet connection.");
+const QString unknownMessage = QStringLiteral("Unknown Error");
+const QString tryAgainText = QStringLiteral("Try Again");
+const QString editPromptText = QStringLiteral("Edit Prompt");
+const QString cancelText = QStringLiteral("Cancel");
+} // namespace
+
+Result::Result(QObject *parent) : Result(ModelManager::shared(), standardDependencies(), parent) {}
+
+Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_manager(manager), m_dependencies(std::move(dependencies)),
+      m_project(manager._openProject), m_strip(new RegenerationStrip(m_project, manager, this)),
+      m_alerts(new ResultAlertStack(this)),
+      m_saveMenu(new SaveMenu(*m_alerts, m_dependencies.dataDirectory, m_dependencies.photoLibrary,
+                              m_dependencies.shareSheet, this))
+{
+    m_flickerTimer.setInterval(flickerMilliseconds);
+    connect(&m_flickerTimer, &QTimer::timeout, this, &Result::flickerTick);
+    m_blurTimer.setInterval(blurStepMilliseconds);
+    connect(&m_blurTimer, &QTimer::timeout, this, &Result::blurTick);
+    m_cancelTimer.setSingleShot(true);
+    m_cancelTimer.setInterval(cancelDelayMilliseconds);
+    connect(&m_cancelTimer, &QTimer::timeout, this, [this] { setCancelVisible(true); });
+    m_ratingTimer.setSingleShot(true);
+    m_ratingTimer.setInterval(ratingMilliseconds);
+    connect(&m_ratingTimer, &QTimer::timeout, this, [this] {
+        if (m_dependencies.ratingCheck)
+            m_dependencies.ratingCheck();
+    });
+    m_saveMenu->onSavedOk = [this] {
+        if (m_mode != Mode::Onboarding)
+            return;
+        if (m_project)
+            m_manager.saveProject(m_project);
+        dismiss(true);
+    };
+}
+
+Result::~Result() = default;
+
+void Result::setMode(Mode mode)
+{
+    if (m_didLoad || mode == m_mode)
+        return;
+    m_mode = mode;
+    m_zoomType = m_zoomTypeConst = mode == Mode::Discover ? ZoomOpenType::Discover : ZoomOpenType::Art;
+    emit modeChanged();
+    emit zoomTypeChanged();
+}
+
+QString Result::restorationIdentifier() const
+{
+    switch (m_mode) {
+    case Mode::Generate:
+        return QStringLiteral("generate");
+    case Mode::Onboarding:
+        return QStringLiteral("onBoarding");
+    default:
+        return QString();
+    }
+}
+
+void Result::setRect(const QRectF &rect)
+{
+    if (rect == m_rect)
+        return;
+    m_rect = rect;
+    emit rectChanged();
+}
+
+QImage Result::flickerFront() const
+{
+    return FlickerFrames::front().value(m_flickerFrame);
+}
+
+QImage Result::flickerBack() const
+{
+    return FlickerFrames::back().value(m_flickerFrame);
+}
+
+QString Result::sizeText() const
+{
+    return m_picture.isNull() ? QString() : ResultLabels::sizeText(m_picture.size());
+}
+
+QString Result::promptText() const
+{
+    return m_project && !m_project->re_generate.isEmpty() ? m_project->currentModel()->prompt
+                                                          : QString();
+}
+
+void Result::appear()
+{
+    if (m_didLoad)
+        return;
+    m_didLoad = true;
+    m_manager.notifications().addObserver(changeName(ChangeKind::modelChange), this,
+                                          [this](const Notification &n) { modelChange(n); });
+    if (m_project)
+        updateTools();
+    if (!restorationIdentifier().isEmpty()) {
+        if (!m_project)
+            qFatal("Result: opened to generate without an open project");
+        setState(State::Generating);
+        QTimer::singleShot(flickerDelayMilliseconds, this, [this] {
+            if (m_state == State::Generating || m_state == State::Failed)
+                startFlicker();
+        });
+        startGeneration(false);
+        return;
+    }
+    m_manager.postChange(ChangeKind::regenFetch,
+                         m_project ? NotificationObject(m_project->index) : NotificationObject());
+    setNeedDismiss(false);
+    showCurrent();
+    setState(State::Showing);
+}
+
+// --- generation -----------------------------------------------------------------------------
+
+void Result::regenerate(bool addNew, bool keepSeed)
+{
+    if (!m_project || m_state == State::Closed)
+        return;
+    m_ratingTimer.stop();
+    if (addNew) {
+        m_project->re_generate.insert(0, m_project->currentModel()->duplicate(true));
+        m_project->preindex = m_project->index;
+        m_project->index = 0;
+        // The strip lists the pending generation (empty) and keeps its positions right.
+        m_manager.postChange(ChangeKind::regenFetch);
+    }
+    const ModelPtr current = m_project->currentModel();
+    if (!keepSeed)
+        current->seed = RandomDraw::seed();
+    current->setImageOutput(std::nullopt);
+    enterLoading();
+    startGeneration(addNew);
+}
+
+void Result::startGeneration(bool createNew)
+{
+    m_isCreateNew = createNew;
+    const ModelPtr model = m_project->currentModel();
+    const quint64 ticket = ++m_ticket;
+    QPointer<Result> self(this);
+    m_services.requestGeneration(
+        model, [self, ticket, project = m_project, model, createNew](std::optional<QImage> image,
+                                                                     int status) {
+            if (self) {
+                self->generationOutcome(ticket, model, std::move(image), status, createNew);
+                return;
+            }
+            // The screen is gone; the picture still belongs to its generation.
+            if (image && project->re_generate.contains(model))
+                model->setImageOutput(std::move(image));
+        });
+}
+
+void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
+                               int status, bool createNew)
+{
+    const bool inProject = m_project->re_generate.contains(model);
+    if (ticket != m_ticket || m_state == State::Closed || !inProject) {
+        // Superseded or cancelled: a picture is kept only for a generation that has none, and
+        // never written into another generation.
+        if (image && inProject && !model->imageOutput())
+            model->setImageOutput(std::move(image));
+        return;
+    }
+    m_isCreateNew.reset();
+    if (!image) {
+        const Failure failure = failureFor(status);
+        recheckHosts(ticket, [this, failure] { showFailure(failure); }, createNew);
+        return;
+    }
+    setNeedDismiss(false);
+    if (m_zoomType == ZoomOpenType::Discover) {
+        // The sample the user started from gives way to the user's own generation.
+        if (m_project->re_generate.size() >= 2) {
+            m_project->re_generate.removeAt(1);
+            m_project->index = m_project->re_generate.indexOf(model);
+        }
+        setZoomType(ZoomOpenType::Art);
+    }
+    model->setImageOutput(std::move(image));
+    m_manager.postChange(ChangeKind::regenFetch);
+    updateTools();
+    m_manager._model->prompt.clear();
+    m_manager._model->negative_prompt.clear();
+    m_manager.postChange(ChangeKind::promptTextChanged);
+    m_manager.postChange(ChangeKind::negativePromptTextChanged);
+    m_ratingTimer.start();
+    // The loading loop reveals the picture at its next tick.
+}
+
+Result::Failure Result::failureFor(int status) const
+{
+    if (status == 403)
+        return {nsfwMessage, true, true};
+    const bool connected = !m_services.isConnected || m_services.isConnected();
+    return {connected ? unknownMessage : offlineMessage, status == 200, false};
+}
+
+void Result::recheckHosts(quint64 ticket, std::function<void()> sameHost, bool createNew)
+{
+    QPointer<Result> self(this);
+    m_services.lookUpHosts([self, ticket, sameHost = std::move(sameHost),
+                            createNew](const QString &host, int which) {
+        if (which != 0 || !self || self->m_ticket != ticket || self->m_state == State::Closed)
+            return;
+        if (host == self->m_services.hostURL()) {
+            sameHost();
+            return;
+        }
+        // The service moved: learn its new address and ask again, without a message.
+        self->m_services.discoverHosts(host);
+        self->startGeneration(createNew);
+    });
+}
+
+void Result::showFailure(const Failure &failure)
+{
+    setState(State::Failed);
+    QList<std::function<void()>> actions;
+    ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Error")};
+    card.message = failure.message;
+    if (failure.offerTryAgain) {
+        card.choices.append({tryAgainText});
+        actions.append([this] { regenerate(false, false); });
+    }
+    if (failure.editPrompt) {
+        card.choices.append({editPromptText});
+        actions.append([this] {
+            if (m_needDismiss)
+                dismiss(true);
+            else
+                emit advancedRequested();
+        });
+    } else {
+        card.choices.append({cancelText});
+        actions.append([] {});
+    }
+    m_alerts->show(card, [actions](int position, bool closed) {
+        if (!closed)
+            actions.value(position, [] {})();
+    });
+}
+
+// --- upscale --------------------------------------------------------------------------------
+
+void Result::upscale()
+{
+    if (!m_project || m_state == State::Closed)
+        return;
+    const ModelPtr model = m_project->currentModel();
+    const std::optional<QImage> picture = model->imageOutput();
+    if (!picture)
+        return;
+    model->setImageOutput(std::nullopt);
+    enterLoading();
+    startUpscale(*picture);
+}
+
+void Result::startUpscale(const QImage &source)
+{
+    m_upscaleSource = source;
+    const ModelPtr model = m_project->currentModel();
+    const quint64 ticket = ++m_ticket;
+    QPointer<Result> self(this);
+    m_services.enhanceImage(source, [self, ticket, model, source](std::optional<QImage> image, int) {
+        if (self) {
+            self->upscaleOutcome(ticket, model, source, std::move(image));
+            return;
+        }
+        // The screen is gone: the generation keeps the larger picture, or gets its own back.
+        if (!model->imageOutput())
+            model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
+    });
+}
+
+void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
+                            std::optional<QImage> image)
+{
+    if (ticket != m_ticket || m_state == State::Closed) {
+        if (!model->imageOutput())
+            model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
+        return;
+    }
+    if (image) {
+        m_upscaleSource.reset();
+        model->setImageOutput(std::move(image));
+        updateTools();
+        return;
+    }
+    QPointer<Result> self(this);
+    m_services.lookUpHosts([self, ticket, model, source](const QString &host, int which) {
+        if (which != 0 || !self || self->m_ticket != ticket || self->m_state == State::Closed)
+            return;
+        if (host == self->m_services.hostURL()) {
+            self->showUpscaleFailure(model, source);
+            return;
+        }
+        // The services moved: learn where, and generate the current generation again.
+        self->m_upscaleSource.reset();
+        self->m_services.discoverHosts(host);
+        self->startGeneration(false);
+    });
+}
+
+void Result::showUpscaleFailure(const ModelPtr &model, const QImage &source)
+{
+    setState(State::Failed);
+    ResultAlert::Content alert{ResultAlert::Style::Alert, QStringLiteral("Error")};
+    alert.message = QStringLiteral("Can't upscale image!");
+    alert.choices = {{QStringLiteral("Try again")}, {cancelText, Qt::white, true}};
+    m_alerts->show(alert, [this, model, source](int position, bool) {
+        if (position == 0) {
+            setState(State::Generating);
+            startUpscale(source);
+            return;
+        }
+        // The generation keeps the picture it had; the loading loop shows it again.
+        m_upscaleSource.reset();
+        ++m_ticket;
+        if (!model->imageOutput())
+            model->setImageOutput(source);
+    });
+}
+
+// --- other actions --------------------------------------------------------------------------
+
+void Result::deleteModel()
+{
+    if (!m_project || m_project->re_generate.size() < 2)
+        return;
+    const qint64 removed = m_project->index;
+    m_project->deleteCurrent();
+    m_manager.postChange(ChangeKind::regenRemove, removed);
+    m_manager.postChange(ChangeKind::modelChange);
+}
+
+void Result::modelChange(const Notification &notification)
+{
+    if (!m_project)
+        return;
+    if (const auto position = notification.position()) {
+        m_project->preindex = m_project->index;
+        m_project->index = *position;
+    }
+    showCurrent();
+}
+
+void Result::editImage()
+{
+    m_manager._editModel = m_project ? m_project->currentModel() : nullptr;
+    emit editRequested();
+}
+
+void Result::adjust()
+{
+    emit advancedRequested();
+}
+
+void Result::copyProm()
+{
+    Pasteboard::general()->setText(promptText());
+    emit toastRequested(QStringLiteral("Copied to clipboard!"));
+}
+
+void Result::doneHistory()
+{
+    if (restorationIdentifier().isEmpty() && m_zoomTypeConst == ZoomOpenType::Art) {
+        if (m_project)
+            m_manager.saveProject(m_project);
+        dismiss(false);
+        return;
+    }
+    ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Save")};
+    card.message = QStringLiteral("Save the work so you can continue to generate later.");
+    card.choices = {{QStringLiteral("Don’t Save")}, {QStringLiteral("Save")}};
+    card.closable = true;
+    m_alerts->show(card, [this](int position, bool closed) {
+        if (closed)
+            return;
+        if (position == 1 && m_project)
+            m_manager.saveProject(m_project);
+        dismiss(!restorationIdentifier().isEmpty());
+    });
+}
+
+void Result::close()
+{
+    dismiss(!restorationIdentifier().isEmpty());
+}
+
+void Result::cancel()
+{
+    if (m_services.cancelRunning)
+        m_services.cancelRunning();
+    if (m_needDismiss) {
+        dismiss(true);
+        return;
+    }
+    ++m_ticket; // whatever is still under way no longer steers the screen
+    if (m_upscaleSource && m_project) {
+        const ModelPtr current = m_project->currentModel();
+        if (!current->imageOutput())
+            current->setImageOutput(*m_upscaleSource);
+    }
+    m_upscaleSource.reset();
+    if (m_isCreateNew == true) {
+        m_project->discardCurrent();
+        m_manager.postChange(ChangeKind::regenFetch);
+    }
+    m_isCreateNew.reset();
+    emit advancedRequested();
+    m_alerts->hideAll();
+}
+
+void Result::finishOnboarding()
+{
+    m_manager._model = Model::create();
+    dismiss(true);
+    if (m_dependencies.markOnboarded)
+        m_dependencies.markOnboarded();
+}
+
+void Result::save(const QRectF &anchor)
+{
+    m_saveMenu->open(m_project ? m_project->currentModel() : nullptr, anchor);
+}
+
+void Result::dismiss(bool animated)
+{
+    if (m_state == State::Closed)
+        return;
+    m_manager._openProject.reset();
+    m_flickerTimer.stop();
+    m_cancelTimer.stop();
+    m_ratingTimer.stop();
+    setState(State::Closed);
+    CloseStyle style = CloseStyle::Dismiss;
+    if (m_mode == Mode::Generate)
+        style = CloseStyle::Pop;
+    else if (m_mode == Mode::Art)
+        style = CloseStyle::ShrinkIntoRect;
+    emit closeRequested(style, animated);
+}
+
+// --- loading, reveal and labels -------------------------------------------------------------
+
+void Result::enterLoading()
+{
+    setState(State::Generating);
+    setPicture(QImage());
+    startFlicker();
+}
+
+void Result::startFlicker()
+{
+    if (!m_isFlicker) {
+        m_isFlicker = true;
+        m_flickerFrame = 0;
+        emit flickerChanged();
+    }
+    m_flickerTimer.start();
+    setCancelVisible(false);
+    m_cancelTimer.start();
+}
+
+void Result::flickerTick()
+{
+    if (m_project && m_project->currentModel()->imageOutput()) {
+        reveal();
+        return;
+    }
+    m_flickerFrame = FlickerFrames::next(m_flickerFrame, int(FlickerFrames::front().size()));
+    emit flickerChanged();
+}
+
+void Result::reveal()
+{
+    m_flickerTimer.stop();
+    m_cancelTimer.stop();
+    m_isFlicker = false;
+    emit flickerChanged();
+    setCancelVisible(false);
+    showCurrent();
+    m_blurRadius = BLUR;
+    emit blurRadiusChanged();
+    m_blurTimer.start();
+    setState(State::Showing);
+}
+
+void Result::blurTick()
+{
+    m_blurRadius = std::max(0.0, m_blurRadius - BLUR / 6);
+    if (m_blurRadius <= 0)
+        m_blurTimer.stop();
+    emit blurRadiusChanged();
+}
+
+void Result::showCurrent()
+{
+    if (!m_project)
+        return;
+    setPicture(m_project->currentModel()->imageOutput().value_or(QImage()));
+    updateTools();
+}
+
+void Result::updateTools()
+{
+    const bool canDelete = m_project && m_project->re_generate.size() >= 2;
+    std::optional<QSize> size;
+    if (m_project && !m_project->re_generate.isEmpty()) {
+        const LazyImage &stored = m_project->currentModel()->storedImageOutput();
+        if (stored.isPresent())
+            size = stored.size();
+    }
+    const bool canUpscale = size && ResultLabels::canUpscale(*size);
+    if (canDelete == m_canDelete && canUpscale == m_canUpscale)
+        return;
+    m_canDelete = canDelete;
+    m_canUpscale = canUpscale;
+    emit toolsChanged();
+}
+
+void Result::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    emit pictureChanged();
+    refreshFileSize();
+}
+
+void Result::refreshFileSize()
+{
+    if (m_picture.isNull()) {
+        m_fileSizeText.clear();
+        emit fileSizeTextChanged();
+        return;
+    }
+    // Encoding at full quality takes longer than a frame for large pictures.
+    QPointer<Result> self(this);
+    QThreadPool::globalInstance()->start([self, picture = m_picture] {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(100);
+        const bool written = writer.write(picture);
+        const QString text = written ? ResultLabels::fileSizeText(jpeg.size()) : QString();
+        onMainThread([self, key = picture.cacheKey(), text] {
+            if (!self || self->m_picture.cacheKey() != key || self->m_fileSizeText == text)
+                return;
+            self->m_fileSizeText = text;
+            emit self->fileSizeTextChanged();
+        });
+    });
+}
+
+void Result::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void Result::setNeedDismiss(bool value)
+{
+    if (value == m_needDismiss)
+        return;
+    m_needDismiss = value;
+    emit needDismissChanged();
+}
+
+void Result::setCancelVisible(bool value)
+{
+    if (value == m_cancelVisible)
+        return;
+    m_cancelVisible = value;
+    emit cancelVisibleChanged();
+}
+
+void Result::setZoomType(ZoomOpenType type)
+{
+    if (type == m_zoomType)
+        return;
+    m_zoomType = type;
+    emit zoomTypeChanged();
+}

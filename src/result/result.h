@@ -1,0 +1,216 @@
+#pragma once
+
+#include "modelmanager.h"
+#include "regenerationstrip.h"
+#include "resultalertstack.h"
+#include "resultservices.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRectF>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class SaveMenu;
+class PhotoLibrary;
+class ShareSheet;
+
+// The result screen: shows the open project's current generation and runs every generation,
+// upscale and delete of it, and the save-or-discard decision when the user leaves.
+// The project is captured when the screen is created; the view calls appear() once shown.
+class Result : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false") // Mode and ZoomOpenType share names
+    Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(QString restorationIdentifier READ restorationIdentifier NOTIFY modeChanged)
+    Q_PROPERTY(QRectF rect READ rect WRITE setRect NOTIFY rectChanged)
+    Q_PROPERTY(ZoomOpenType zoomType READ zoomType NOTIFY zoomTypeChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool hasProject READ hasProject CONSTANT)
+    Q_PROPERTY(bool needDismiss READ needDismiss NOTIFY needDismissChanged)
+    Q_PROPERTY(bool isFlicker READ isFlicker NOTIFY flickerChanged)
+    Q_PROPERTY(QImage flickerFront READ flickerFront NOTIFY flickerChanged)
+    Q_PROPERTY(QImage flickerBack READ flickerBack NOTIFY flickerChanged)
+    Q_PROPERTY(int flickerFrame READ flickerFrame NOTIFY flickerChanged)
+    Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
+    Q_PROPERTY(double blurRadius READ blurRadius NOTIFY blurRadiusChanged)
+    Q_PROPERTY(QString sizeText READ sizeText NOTIFY pictureChanged)
+    Q_PROPERTY(QString fileSizeText READ fileSizeText NOTIFY fileSizeTextChanged)
+    Q_PROPERTY(QString promptText READ promptText NOTIFY pictureChanged)
+    Q_PROPERTY(bool canUpscale READ canUpscale NOTIFY toolsChanged)
+    Q_PROPERTY(bool canDelete READ canDelete NOTIFY toolsChanged)
+    Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
+    Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
+    Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
+public:
+    enum class Mode { Generate = 0, Onboarding = 1, Art = 2, Discover = 3 };
+    Q_ENUM(Mode)
+    enum class ZoomOpenType { Art, Discover };
+    Q_ENUM(ZoomOpenType)
+    enum class State { Opening, Generating, Showing, Failed, Closed };
+    Q_ENUM(State)
+    // How the screen leaves: popped from the navigation stack, dismissed, or shrunk back into
+    // the rectangle it was opened from.
+    enum class CloseStyle { Pop, Dismiss, ShrinkIntoRect };
+    Q_ENUM(CloseStyle)
+
+    static constexpr double BLUR = 30;
+    static constexpr int flickerMilliseconds = 150;
+    static constexpr int flickerDelayMilliseconds = 200;
+    static constexpr int blurStepMilliseconds = 1000 / 60;
+    static constexpr int cancelDelayMilliseconds = 3000;
+    static constexpr int ratingMilliseconds = 5000;
+
+    struct Dependencies {
+        ResultServices services;
+        std::shared_ptr<PhotoLibrary> photoLibrary;
+        std::shared_ptr<ShareSheet> shareSheet;
+        QString dataDirectory; // where "Sample.jpeg" is written
+        std::function<void()> ratingCheck;  // offers the rating prompt when it is due
+        std::function<void()> markOnboarded; // records that the onboarding is finished
+    };
+
+    // The app's screen: the shared state, the real services and the platform's library/sheet.
+    explicit Result(QObject *parent = nullptr);
+    Result(ModelManager &manager, Dependencies dependencies, QObject *parent = nullptr);
+    ~Result() override;
+
+    static Dependencies standardDependencies();
+
+    Mode mode() const { return m_mode; }
+    // The mode the screen was opened in; set once, before appear().
+    void setMode(Mode mode);
+    QString restorationIdentifier() const;
+    QRectF rect() const { return m_rect; }
+    void setRect(const QRectF &rect);
+    ZoomOpenType zoomType() const { return m_zoomType; }
+    ZoomOpenType zoomTypeConst() const { return m_zoomTypeConst; }
+    State state() const { return m_state; }
+    bool hasProject() const { return m_project != nullptr; }
+    const ProjectPtr &project() const { return m_project; }
+    bool needDismiss() const { return m_needDismiss; }
+    std::optional<bool> isCreateNew() const { return m_isCreateNew; }
+    bool isFlicker() const { return m_isFlicker; }
+    QImage flickerFront() const;
+    QImage flickerBack() const;
+    int flickerFrame() const { return m_flickerFrame; }
+    QImage picture() const { return m_picture; }
+    double blurRadius() const { return m_blurRadius; }
+    QString sizeText() const;
+    QString fileSizeText() const { return m_fileSizeText; }
+    QString promptText() const;
+    bool canUpscale() const { return m_canUpscale; }
+    bool canDelete() const { return m_canDelete; }
+    bool cancelVisible() const { return m_cancelVisible; }
+    bool ratingPending() const { return m_ratingTimer.isActive(); }
+    RegenerationStrip *strip() const { return m_strip; }
+    ResultAlertStack *alerts() const { return m_alerts; }
+
+    // First appearance (handled once).
+    Q_INVOKABLE void appear();
+    // The screen's actions, named after its controls.
+    Q_INVOKABLE void again() { regenerate(true, false); }
+    Q_INVOKABLE void tryPrompt() { regenerate(true, false); }
+    Q_INVOKABLE void upscale();
+    Q_INVOKABLE void deleteModel();
+    Q_INVOKABLE void editImage();
+    Q_INVOKABLE void adjust();
+    Q_INVOKABLE void copyProm();
+    Q_INVOKABLE void copyProm2() { copyProm(); }
+    Q_INVOKABLE void doneHistory();
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void finishOnboarding();
+    Q_INVOKABLE void save(const QRectF &anchor = {});
+    // Generates the current generation again (addNew: as a new generation at position 0).
+    // The advanced settings call it with (false, true) after editing the current generation.
+    Q_INVOKABLE void regenerate(bool addNew, bool keepSeed);
+
+signals:
+    void modeChanged();
+    void rectChanged();
+    void zoomTypeChanged();
+    void stateChanged();
+    void needDismissChanged();
+    void flickerChanged();
+    void pictureChanged();
+    void blurRadiusChanged();
+    void fileSizeTextChanged();
+    void toolsChanged();
+    void cancelVisibleChanged();
+    // The view leaves the screen this way.
+    void closeRequested(Result::CloseStyle style, bool animated);
+    void editRequested();
+    void advancedRequested();
+    void toastRequested(const QString &text);
+
+private:
+    struct Failure {
+        QString message;
+        bool offerTryAgain = false;
+        bool editPrompt = false; // second choice "Edit Prompt" rather than "Cancel"
+    };
+
+    void startGeneration(bool createNew);
+    void generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
+                           int status, bool createNew);
+    Failure failureFor(int status) const;
+    void recheckHosts(quint64 ticket, std::function<void()> sameHost, bool createNew);
+    void showFailure(const Failure &failure);
+    void startUpscale(const QImage &source);
+    void upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
+                        std::optional<QImage> image);
+    void showUpscaleFailure(const ModelPtr &model, const QImage &source);
+    void modelChange(const Notification &notification);
+
+    void enterLoading();
+    void flickerTick();
+    void reveal();
+    void showCurrent();
+    void updateTools();
+    void setPicture(const QImage &picture);
+    void setState(State state);
+    void setNeedDismiss(bool value);
+    void setCancelVisible(bool value);
+    void setZoomType(ZoomOpenType type);
+    void dismiss(bool animated);
+
+    void startFlicker();
+    void blurTick();
+    void refreshFileSize();
+
+    ModelManager &m_manager;
+    Dependencies m_dependencies;
+    ResultServices &m_services = m_dependencies.services;
+    ProjectPtr m_project;
+    Mode m_mode = Mode::Generate;
+    ZoomOpenType m_zoomType = ZoomOpenType::Art;
+    ZoomOpenType m_zoomTypeConst = ZoomOpenType::Art;
+    QRectF m_rect;
+    State m_state = State::Opening;
+    bool m_didLoad = false;
+    bool m_needDismiss = true;
+    std::optional<bool> m_isCreateNew;
+    quint64 m_ticket = 0; // the request whose outcome the screen is waiting for
+    std::optional<QImage> m_upscaleSource; // the picture of an upscale in progress
+
+    bool m_isFlicker = false;
+    int m_flickerFrame = 0;
+    QTimer m_flickerTimer;
+    QTimer m_blurTimer;
+    QTimer m_cancelTimer;
+    QTimer m_ratingTimer;
+    double m_blurRadius = 0;
+    bool m_cancelVisible = false;
+
+    QImage m_picture;
+    QString m_fileSizeText;
+    bool m_canUpscale = false;
+    bool m_canDelete = false;
+
+    RegenerationStrip *m_strip;
+    ResultAlertStack *m_alerts;
+    SaveMenu *m_saveMenu;
+};

@@ -1,0 +1,149 @@
+#include "savemenu.h"
+
+#include "mainthread.h"
+#include "picturemetadata.h"
+#include "resultalertstack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace {
+// Replaces the file with the picture; false when it could not be written.
+bool writeSample(const QString &path, const QImage &picture, const QString &description)
+{
+    QFile::remove(path); // a failed delete is ignored; the write below replaces it anyway
+    const QByteArray jpeg = PictureMetadata::jpegWithDescription(picture, description);
+    if (jpeg.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() && file.commit();
+}
+} // namespace
+
+SaveMenu::SaveMenu(ResultAlertStack &alerts, QString dataDirectory,
+                   std::shared_ptr<PhotoLibrary> library, std::shared_ptr<ShareSheet> sheet,
+                   QObject *parent)
+    : QObject(parent), m_alerts(alerts), m_dataDirectory(std::move(dataDirectory)),
+      m_library(std::move(library)), m_sheet(std::move(sheet))
+{
+}
+
+void SaveMenu::open(const ModelPtr &generation, QRectF anchor)
+{
+    m_anchor = anchor;
+    m_files.clear();
+    const std::optional<QImage> picture = generation ? generation->imageOutput() : std::nullopt;
+    if (!picture) {
+        present();
+        return;
+    }
+    // Encoding a large picture takes longer than a frame: write it on a worker.
+    const QString path = QDir(m_dataDirectory).filePath(sampleFileName());
+    const QString description = PictureMetadata::describe(*generation);
+    QPointer<SaveMenu> self(this);
+    QThreadPool::globalInstance()->start([self, path, picture = *picture, description] {
+        const bool written = writeSample(path, picture, description);
+        onMainThread([self, path, written] {
+            if (!self)
+                return;
+            if (written)
+                self->m_files = {path};
+            self->present();
+        });
+    });
+}
+
+void SaveMenu::present()
+{
+    ResultAlert::Content sheet{ResultAlert::Style::ActionSheet, QStringLiteral("Save Image")};
+    sheet.choices = {{QStringLiteral("Save to Library")},
+                     {QStringLiteral("Save to...")},
+                     {QStringLiteral("Cancel"), Qt::white, true}};
+    m_alerts.show(sheet, [this](int position, bool) {
+        if (position == 0)
+            saveToLibrary();
+        else if (position == 1)
+            share();
+    });
+    emit presented();
+}
+
+UserPrompt SaveMenu::prompt()
+{
+    QPointer<SaveMenu> self(this);
+    return [self](const UserQuestion &question, std::function<void(int)> answer) {
+        if (!self) {
+            answer(-1);
+            return;
+        }
+        ResultAlert::Content content{ResultAlert::Style::Alert, question.title};
+        content.message = question.message;
+        for (int i = 0; i < question.choices.size(); ++i)
+            content.choices.append({question.choices.at(i), Qt::white, i == question.cancelChoice});
+        self->m_alerts.show(content, [answer](int position, bool) { answer(position); });
+    };
+}
+
+void SaveMenu::saveToLibrary()
+{
+    QPointer<SaveMenu> self(this);
+    m_library->requestAddOnlyAccess(prompt(), [self](PhotoLibrary::Authorization access) {
+        onMainThread([self, access] {
+            if (!self)
+                return;
+            if (access != PhotoLibrary::Authorization::authorized) {
+                self->showPermissionAlert();
+                return;
+            }
+            for (const QString &file : std::as_const(self->m_files))
+                self->m_library->addPicture(file, [self](bool saved) {
+                    onMainThread([self, saved] {
+                        if (self)
+                            self->showOutcome(saved);
+                    });
+                });
+        });
+    });
+}
+
+void SaveMenu::share()
+{
+    QPointer<SaveMenu> self(this);
+    m_sheet->share(m_files, m_anchor, prompt(), [self](bool completed) {
+        onMainThread([self, completed] {
+            if (self)
+                self->showOutcome(completed);
+        });
+    });
+}
+
+void SaveMenu::showPermissionAlert()
+{
+    ResultAlert::Content alert{ResultAlert::Style::Alert,
+                               QStringLiteral("Access Permission Required")};
+    alert.message = QStringLiteral("Please change the photo access permission in Settings to Add Photo Only");
+    alert.choices = {{QStringLiteral("Cancel"), Qt::white, true},
+                     {QStringLiteral("Change Permission")}};
+    m_alerts.show(alert, [library = m_library](int position, bool) {
+        if (position == 1)
+            library->openAccessSettings();
+    });
+}
+
+void SaveMenu::showOutcome(bool saved)
+{
+    ResultAlert::Content alert{ResultAlert::Style::Alert,
+                               saved ? QStringLiteral("Saved") : QStringLiteral("Error")};
+    alert.message = saved ? QStringLiteral("Image is saved to your destination")
+                          : QStringLiteral("Cannot save image");
+    alert.choices = {{QStringLiteral("OK")}};
+    QPointer<SaveMenu> self(this);
+    m_alerts.show(alert, [self, saved](int, bool) {
+        if (saved && self && self->onSavedOk)
+            self->onSavedOk();
+    });
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model.h"
+#include "photolibrary.h"
+#include "sharesheet.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class ResultAlertStack;
+
+// "Save Image": writes the current picture to "Sample.jpeg" (with its prompt and settings as
+// metadata) and offers "Save to Library", "Save to..." and "Cancel", with the permission and
+// outcome alerts that go with them.
+class SaveMenu : public QObject {
+    Q_OBJECT
+public:
+    SaveMenu(ResultAlertStack &alerts, QString dataDirectory,
+             std::shared_ptr<PhotoLibrary> library, std::shared_ptr<ShareSheet> sheet,
+             QObject *parent = nullptr);
+
+    static QString sampleFileName() { return QStringLiteral("Sample.jpeg"); }
+
+    // Opens the menu for a generation (absent or without picture: the menu offers nothing to
+    // save), anchored at the tapped control.
+    void open(const ModelPtr &generation, QRectF anchor);
+
+    // Runs on "OK" of the success alert (the onboarding saves the project and leaves).
+    std::function<void()> onSavedOk;
+
+signals:
+    // The menu is on screen (after the picture has been written).
+    void presented();
+
+private:
+    void present();
+    void saveToLibrary();
+    void share();
+    void showOutcome(bool saved);
+    void showPermissionAlert();
+    UserPrompt prompt();
+
+    ResultAlertStack &m_alerts;
+    QString m_dataDirectory;
+    std::shared_ptr<PhotoLibrary> m_library;
+    std::shared_ptr<ShareSheet> m_sheet;
+    QStringList m_files;
+    QRectF m_anchor;
+};

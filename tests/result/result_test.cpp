@@ -1,0 +1,290 @@
+#include "resultfixture.h"
+
+namespace {
+const QString nsfw =
+    QStringLiteral("The result image contains NSFW content. Please try again or edit your prompt.");
+} // namespace
+
+TEST_F(ResultFixture, FirstGenerationShowsThePictureAndClearsTheSharedPrompt)
+{
+    ProjectPtr project = openProject();
+    manager._model->prompt = QStringLiteral("typed on the home screen");
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    EXPECT_EQ(result->isCreateNew(), false);
+    ASSERT_TRUE(showsPicture(*result));
+
+    EXPECT_FALSE(result->needDismiss());
+    EXPECT_FALSE(result->isCreateNew().has_value());
+    EXPECT_EQ(result->picture().size(), QSize(512, 512));
+    EXPECT_EQ(result->sizeText(), "512x512");
+    EXPECT_EQ(result->promptText(), "a lighthouse at dusk");
+    EXPECT_TRUE(result->canUpscale());
+    EXPECT_FALSE(result->canDelete());
+    EXPECT_TRUE(result->ratingPending());
+    EXPECT_TRUE(manager._model->prompt.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return result->fileSizeText().endsWith("KB"); }));
+    EXPECT_TRUE(waitUntil([&] { return result->blurRadius() == 0; }, 2000));
+}
+
+TEST_F(ResultFixture, EachFailureEndsInItsMessageAndChoices)
+{
+    const struct {
+        const char *name;
+        Fault fault;
+        bool connected;
+        QString message;
+        QStringList choices;
+    } rows[] = {
+        {"403", {.status = 403}, true, nsfw, {"Try Again", "Edit Prompt"}},
+        {"500", {.status = 500}, true, "Unknown Error", {"Cancel"}},
+        {"500 with picture", {.status = 500, .withPicture = true}, true, "Unknown Error", {"Cancel"}},
+        {"HTML with 200", {.htmlBody = true}, true, "Unknown Error", {"Try Again", "Cancel"}},
+        {"dropped, online", {.dropConnection = true}, true, "Unknown Error", {"Try Again", "Cancel"}},
+        {"dropped, offline", {.dropConnection = true}, false, "No internet connection.", {"Try Again", "Cancel"}},
+        {"500, offline", {.status = 500}, false, "No internet connection.", {"Cancel"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        startServices();
+        openProject();
+        connected = row.connected;
+        // A dropped connection that was reused is tried once more by the HTTP client: drop both.
+        service->queueFault("/txt2img", row.fault, row.fault.dropConnection ? 2 : 1);
+        auto result = makeResult(Result::Mode::Generate);
+        result->appear();
+        ResultAlert *card = alertOn(*result);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->style(), ResultAlert::Style::Card);
+        EXPECT_EQ(card->title(), "Error");
+        EXPECT_EQ(card->message(), row.message);
+        EXPECT_EQ(card->choiceTexts(), row.choices);
+        EXPECT_FALSE(card->closable());
+        EXPECT_EQ(result->state(), Result::State::Failed);
+        EXPECT_TRUE(waitUntil([&] { return result->isFlicker(); })); // the loading look stays
+        EXPECT_EQ(result->project()->re_generate.size(), 1);
+    }
+}
+
+TEST_F(ResultFixture, EditPromptBeforeAnyPictureClosesTheScreen)
+{
+    openProject();
+    service->queueFault("/txt2img", {.status = 403});
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    ASSERT_TRUE(choose(*result, "Edit Prompt"));
+    ASSERT_EQ(closes->size(), 1);
+    EXPECT_EQ(closes->at(0).at(0).value<Result::CloseStyle>(), Result::CloseStyle::Pop);
+    EXPECT_EQ(manager._openProject, nullptr);
+}
+
+TEST_F(ResultFixture, TryAgainRegeneratesInPlaceWithAFreshSeed)
+{
+    ProjectPtr project = openProject();
+    const ModelPtr generation = project->re_generate.first();
+    service->queueFault("/txt2img", {.status = 403});
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    // A seed redrawn can equal the old one once in a million draws; ask until it differs.
+    const qint64 seed = generation->seed;
+    ASSERT_TRUE(choose(*result, "Try Again"));
+    ASSERT_TRUE(showsPicture(*result));
+    EXPECT_EQ(project->re_generate, QList<ModelPtr>{generation});
+    EXPECT_NE(generation->seed, seed);
+    EXPECT_TRUE(generation->imageOutput().has_value());
+}
+
+TEST_F(ResultFixture, AMovedServiceIsRediscoveredAndAskedAgainWithoutAMessage)
+{
+    ProjectPtr project = openProject();
+    service->announceGenerationHost(moved->baseUrl());
+    service->queueFault("/txt2img", {.status = 500});
+    const int movedBefore = moved->requestCount("/txt2img");
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    ASSERT_TRUE(showsPicture(*result));
+    EXPECT_EQ(result->alerts()->rowCount(), 0);
+    EXPECT_EQ(StableDiffusion::shared().hostURL, moved->baseUrl());
+    EXPECT_EQ(moved->requestCount("/txt2img"), movedBefore + 1);
+    EXPECT_EQ(project->re_generate.size(), 1);
+}
+
+TEST_F(ResultFixture, AgainThenCancelRestoresTheProjectAndKeepsItsPicture)
+{
+    ProjectPtr project = openProject();
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    ASSERT_TRUE(showsPicture(*result));
+    const ModelPtr a = project->re_generate.first();
+    const QImage aPicture = *a->imageOutput();
+
+    service->queueFault("/txt2img", {.delayMs = 1500});
+    result->again();
+    ASSERT_EQ(project->re_generate.size(), 2);
+    const ModelPtr aPrime = project->re_generate.first();
+    EXPECT_EQ(project->re_generate.at(1), a);
+    EXPECT_EQ(project->index, 0);
+    EXPECT_EQ(project->preindex, 0);
+    EXPECT_EQ(aPrime->id, a->id);
+    EXPECT_EQ(aPrime->prompt, a->prompt);
+    EXPECT_FALSE(aPrime->imageOutput().has_value());
+    EXPECT_EQ(result->isCreateNew(), true);
+    EXPECT_EQ(result->state(), Result::State::Generating);
+
+    QSignalSpy advanced(result.get(), &Result::advancedRequested);
+    result->cancel();
+    EXPECT_EQ(project->re_generate, QList<ModelPtr>{a});
+    EXPECT_EQ(project->index, 0);
+    EXPECT_EQ(advanced.size(), 1);
+    // Whatever the abandoned request still brings never lands on the generation shown before.
+    QTest::qWait(2000);
+    EXPECT_EQ(project->re_generate, QList<ModelPtr>{a});
+    EXPECT_EQ(a->imageOutput()->cacheKey(), aPicture.cacheKey());
+    EXPECT_TRUE(showsPicture(*result)); // the loading loop shows A again
+    EXPECT_EQ(result->alerts()->top(), nullptr);
+}
+
+TEST_F(ResultFixture, UpscaleFailureTryAgainSendsTheSamePictureAgain)
+{
+    ProjectPtr project = openProject();
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    ASSERT_TRUE(showsPicture(*result));
+
+    const int before = service->requestCount("/enhance_image");
+    service->queueFault("/enhance_image", {.status = 500});
+    result->upscale();
+    ResultAlert *alert = alertOn(*result);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), "Can't upscale image!");
+    EXPECT_EQ(alert->choiceTexts(), (QStringList{"Try again", "Cancel"}));
+    EXPECT_FALSE(project->currentModel()->imageOutput().has_value());
+
+    alert->choose(0);
+    ASSERT_TRUE(waitUntil([&] { return result->picture().size() == QSize(2048, 2048); }, 15000));
+    EXPECT_EQ(service->requestCount("/enhance_image"), before + 2);
+    EXPECT_FALSE(result->canUpscale()); // 2048 is above the upscale limit
+}
+
+TEST_F(ResultFixture, UpscaleFailureCancelGivesThePictureBack)
+{
+    ProjectPtr project = openProject();
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    ASSERT_TRUE(showsPicture(*result));
+    const QImage original = *project->currentModel()->imageOutput();
+
+    service->queueFault("/enhance_image", {.status = 500});
+    result->upscale();
+    ASSERT_TRUE(choose(*result, "Cancel"));
+    ASSERT_TRUE(showsPicture(*result));
+    EXPECT_EQ(project->currentModel()->imageOutput()->cacheKey(), original.cacheKey());
+    EXPECT_TRUE(result->canUpscale());
+}
+
+TEST_F(ResultFixture, DeleteTheLastOfThreeShowsTheNewCurrent)
+{
+    const ModelPtr a = generationWithPicture("A"), b = generationWithPicture("B", {512, 768}),
+                   c = generationWithPicture("C");
+    ProjectPtr project = openProject({a, b, c});
+    project->index = 2;
+    QList<Notification> posted;
+    QObject observer;
+    for (ChangeKind kind : {ChangeKind::regenRemove, ChangeKind::modelChange})
+        center.addObserver(changeName(kind), &observer, [&](const Notification &n) { posted.append(n); });
+
+    auto result = makeResult(Result::Mode::Art);
+    result->appear();
+    EXPECT_TRUE(result->canDelete());
+    result->deleteModel();
+    EXPECT_EQ(project->re_generate, (QList<ModelPtr>{a, b}));
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_EQ(posted[0].name, "result.regen.remove");
+    EXPECT_EQ(posted[0].position(), 2);
+    EXPECT_EQ(posted[1].name, "result.model.change");
+    EXPECT_FALSE(posted[1].hasObject());
+    EXPECT_EQ(result->picture().cacheKey(), b->imageOutput()->cacheKey());
+    EXPECT_EQ(result->sizeText(), "512x768");
+    EXPECT_TRUE(result->canDelete());
+}
+
+TEST_F(ResultFixture, DoneInEachMode)
+{
+    const struct {
+        Result::Mode mode;
+        bool asks;
+        Result::CloseStyle style;
+        bool animated;
+    } rows[] = {
+        {Result::Mode::Generate, true, Result::CloseStyle::Pop, true},
+        {Result::Mode::Onboarding, true, Result::CloseStyle::Dismiss, true},
+        {Result::Mode::Art, false, Result::CloseStyle::ShrinkIntoRect, false},
+        {Result::Mode::Discover, true, Result::CloseStyle::Dismiss, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.mode));
+        ProjectPtr project = openProject({generationWithPicture("saved")});
+        auto result = makeResult(row.mode);
+        result->appear();
+        if (row.mode <= Result::Mode::Onboarding) {
+            ASSERT_TRUE(showsPicture(*result));
+        }
+        result->doneHistory();
+        if (row.asks) {
+            ResultAlert *card = alertOn(*result);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->title(), "Save");
+            EXPECT_EQ(card->message(), "Save the work so you can continue to generate later.");
+            EXPECT_EQ(card->choiceTexts(), (QStringList{"Don’t Save", "Save"}));
+            EXPECT_TRUE(card->closable());
+            card->close(); // the close control only closes the card
+            EXPECT_EQ(closes->size(), 0);
+            result->doneHistory();
+            ASSERT_TRUE(choose(*result, "Save"));
+        }
+        ASSERT_EQ(closes->size(), 1);
+        EXPECT_EQ(closes->at(0).at(0).value<Result::CloseStyle>(), row.style);
+        EXPECT_EQ(closes->at(0).at(1).toBool(), row.animated);
+        manager.waitForSaves();
+        EXPECT_EQ(manager.history().value(0), project);
+        EXPECT_EQ(manager._openProject, nullptr);
+    }
+}
+
+TEST_F(ResultFixture, ADiscoverSampleGeneratedOnceKeepsOnlyTheUsersGeneration)
+{
+    const ModelPtr sample = generationWithPicture("a castle in the clouds");
+    ProjectPtr project = openProject({sample});
+    auto result = makeResult(Result::Mode::Discover);
+    result->appear();
+    EXPECT_EQ(result->zoomType(), Result::ZoomOpenType::Discover);
+    EXPECT_FALSE(result->needDismiss());
+
+    result->tryPrompt();
+    ASSERT_TRUE(waitUntil([&] { return result->zoomType() == Result::ZoomOpenType::Art; }, 10000));
+    ASSERT_TRUE(showsPicture(*result));
+    ASSERT_EQ(project->re_generate.size(), 1);
+    EXPECT_NE(project->re_generate.first(), sample);
+    EXPECT_EQ(project->re_generate.first()->prompt, sample->prompt);
+    EXPECT_EQ(project->index, 0);
+
+    result->doneHistory(); // opened from a sample: asks
+    ResultAlert *card = alertOn(*result);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->title(), "Save");
+}
+
+TEST_F(ResultFixture, CancelBeforeAnyPictureLeavesAndALateAnswerChangesNothingOnScreen)
+{
+    openProject();
+    service->queueFault("/txt2img", {.delayMs = 800});
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    result->cancel();
+    ASSERT_EQ(closes->size(), 1);
+    EXPECT_EQ(closes->at(0).at(1).toBool(), true);
+    EXPECT_EQ(result->state(), Result::State::Closed);
+    QTest::qWait(1200);
+    EXPECT_EQ(result->alerts()->rowCount(), 0);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "eventloop.h"
+#include "localservice.h"
+#include "modelmanager.h"
+#include "platformdoubles.h"
+#include "result.h"
+#include "stablediffusion.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A result screen against the real local service on loopback (with its test control), a
+// second service for a moved host, and a shared state of its own.
+class ResultFixture : public ::testing::Test {
+protected:
+    void SetUp() override { startServices(); }
+
+    // Fresh services (no queued faults, no announcements) with the client configured for them.
+    void startServices()
+    {
+        service.reset();
+        moved.reset();
+        DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+        service = LocalService::start(settings, {.testControl = true});
+        moved = LocalService::start(settings, {.testControl = true});
+        ASSERT_TRUE(service && moved);
+        settings.configHost = service->baseUrl();
+        StableDiffusion &client = StableDiffusion::shared();
+        client.configure(settings);
+        client.hostURL = client.enhanceHostURL = service->baseUrl();
+    }
+
+    // The open project: one generation with prompt, or the given generations.
+    ProjectPtr openProject(const QList<ModelPtr> &generations = {})
+    {
+        auto project = Project::create();
+        if (generations.isEmpty()) {
+            auto model = Model::create();
+            model->prompt = QStringLiteral("a lighthouse at dusk");
+            project->re_generate.append(model);
+        } else {
+            project->re_generate = generations;
+        }
+        manager._openProject = project;
+        return project;
+    }
+
+    static ModelPtr generationWithPicture(const QString &prompt, QSize size = {512, 512})
+    {
+        auto model = Model::create();
+        model->prompt = prompt;
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(int(qHash(prompt) % 360), 180, 200));
+        model->setImageOutput(picture);
+        return model;
+    }
+
+    std::unique_ptr<Result> makeResult(Result::Mode mode)
+    {
+        Result::Dependencies dependencies{ResultServices::standard(), library, sheet, dataDir.path()};
+        dependencies.services.isConnected = [this] { return connected; };
+        auto result = std::make_unique<Result>(manager, std::move(dependencies));
+        result->setMode(mode);
+        closes = std::make_unique<QSignalSpy>(result.get(), &Result::closeRequested);
+        return result;
+    }
+
+    bool showsPicture(const Result &result, int timeoutMs = 10000)
+    {
+        return waitUntil([&] { return result.state() == Result::State::Showing && !result.picture().isNull(); },
+                         timeoutMs);
+    }
+    // The card or alert on top once one stands there.
+    ResultAlert *alertOn(const Result &result, int timeoutMs = 10000)
+    {
+        waitUntil([&] { return result.alerts()->top() != nullptr; }, timeoutMs);
+        return result.alerts()->top();
+    }
+    bool choose(const Result &result, const QString &choice)
+    {
+        ResultAlert *alert = alertOn(result);
+        const int position = alert ? int(alert->choiceTexts().indexOf(choice)) : -1;
+        if (position < 0)
+            return false;
+        alert->choose(position);
+        return true;
+    }
+
+    std::unique_ptr<LocalService> service;
+    std::unique_ptr<LocalService> moved; // where the service moves to
+
+    NotificationCenter center;
+    ModelManager manager{nullptr, &center};
+    QTemporaryDir dataDir;
+    std::shared_ptr<FakePhotoLibrary> library = std::make_shared<FakePhotoLibrary>();
+    std::shared_ptr<FakeShareSheet> sheet = std::make_shared<FakeShareSheet>();
+    bool connected = true;
+    std::unique_ptr<QSignalSpy> closes;
+};

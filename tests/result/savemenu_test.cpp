@@ -1,0 +1,115 @@
+#include "eventloop.h"
+#include "platformdoubles.h"
+#include "resultalertstack.h"
+#include "savemenu.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct SaveMenuFixture : ::testing::Test {
+    QTemporaryDir dataDir;
+    ResultAlertStack alerts;
+    std::shared_ptr<FakePhotoLibrary> library = std::make_shared<FakePhotoLibrary>();
+    std::shared_ptr<FakeShareSheet> sheet = std::make_shared<FakeShareSheet>();
+    SaveMenu menu{alerts, dataDir.path(), library, sheet};
+
+    static ModelPtr generation(QColor colour)
+    {
+        auto model = Model::create();
+        model->prompt = QStringLiteral("a red fox in snow");
+        QImage picture(96, 64, QImage::Format_RGB32);
+        picture.fill(colour);
+        model->setImageOutput(picture);
+        return model;
+    }
+    QString samplePath() const { return QDir(dataDir.path()).filePath(SaveMenu::sampleFileName()); }
+
+    // Waits for the alert titled title on top, then picks the choice with text.
+    bool pick(const QString &title, const QString &choice)
+    {
+        if (!waitUntil([&] { return alerts.top() && alerts.top()->title() == title; }, 3000))
+            return false;
+        const int position = int(alerts.top()->choiceTexts().indexOf(choice));
+        if (position < 0)
+            return false;
+        alerts.top()->choose(position);
+        return true;
+    }
+    bool shows(const QString &title, const QString &message)
+    {
+        return waitUntil([&] {
+            return alerts.top() && alerts.top()->title() == title && alerts.top()->message() == message;
+        }, 3000);
+    }
+};
+} // namespace
+
+TEST_F(SaveMenuFixture, SaveToLibraryAddsTheSampleFileAndReportsSaved)
+{
+    int okCalls = 0;
+    menu.onSavedOk = [&] { ++okCalls; };
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Save to Library"));
+    ASSERT_TRUE(shows("Saved", "Image is saved to your destination"));
+    EXPECT_EQ(library->added, QStringList{samplePath()});
+    EXPECT_FALSE(QImage(samplePath()).isNull());
+    alerts.top()->choose(0);
+    EXPECT_EQ(okCalls, 1);
+}
+
+TEST_F(SaveMenuFixture, SavingTwiceReplacesTheSample)
+{
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Cancel"));
+    menu.open(generation(Qt::blue), {});
+    ASSERT_TRUE(pick("Save Image", "Save to Library"));
+    ASSERT_TRUE(shows("Saved", "Image is saved to your destination"));
+    const QImage sample(samplePath());
+    ASSERT_FALSE(sample.isNull());
+    EXPECT_GT(qBlue(sample.pixel(10, 10)), 200); // the second picture
+    EXPECT_EQ(QDir(dataDir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(SaveMenuFixture, DeniedAccessAsksForPermissionAndAddsNothing)
+{
+    library->access = PhotoLibrary::Authorization::denied;
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Save to Library"));
+    ASSERT_TRUE(shows("Access Permission Required",
+                      "Please change the photo access permission in Settings to Add Photo Only"));
+    EXPECT_TRUE(library->added.isEmpty());
+    alerts.top()->choose(1); // "Change Permission"
+    EXPECT_EQ(library->settingsOpened, 1);
+}
+
+TEST_F(SaveMenuFixture, LibraryErrorAndCancelledShareReportCannotSave)
+{
+    library->addSucceeds = false;
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Save to Library"));
+    ASSERT_TRUE(shows("Error", "Cannot save image"));
+    alerts.top()->choose(0);
+
+    sheet->completes = false;
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Save to..."));
+    ASSERT_TRUE(shows("Error", "Cannot save image"));
+    EXPECT_EQ(sheet->shared, QList<QStringList>{QStringList{samplePath()}});
+}
+
+TEST_F(SaveMenuFixture, WithoutAPictureNothingIsSavedOrShared)
+{
+    menu.open(Model::create(), {});
+    ASSERT_TRUE(pick("Save Image", "Save to Library"));
+    EXPECT_FALSE(waitUntil([&] { return alerts.top() != nullptr; }, 300)); // access, then nothing
+    EXPECT_TRUE(library->added.isEmpty());
+
+    menu.open(Model::create(), {});
+    ASSERT_TRUE(pick("Save Image", "Save to..."));
+    ASSERT_TRUE(waitUntil([&] { return alerts.top() != nullptr; }, 3000));
+    EXPECT_EQ(sheet->shared, QList<QStringList>{QStringList{}});
+    EXPECT_FALSE(QFileInfo::exists(samplePath()));
+}
