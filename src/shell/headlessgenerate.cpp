@@ -2,6 +2,7 @@
 
 #include "historystore.h"
 #include "home.h"
+#include "jpeg.h"
 #include "homepromptsearch.h"
 #include "modelmanager.h"
 #include "navigator.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -22,20 +22,11 @@ constexpr int jpegQuality = 95;
 
 bool writeJpeg(const QImage &picture, const QString &path, QString *error)
 {
+    const QByteArray bytes = encodeJpeg(picture, jpegQuality);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(jpegQuality);
-    if (!writer.write(picture)) {
-        *error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
+        *error = bytes.isEmpty() ? QStringLiteral("no picture to encode") : file.errorString();
         return false;
     }
     return true;
