@@ -29,6 +29,8 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     server.set_tcp_nodelay(true);
+    // Stopping waits for idle kept-alive connections to time out: keep that wait short.
+    server.set_keep_alive_timeout(1);
 
     const std::string host = options.host.toStdString();
     const int port = options.port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, options.port) ? options.port : -1);
