@@ -24,7 +24,7 @@ ctest --preset tsan
 
 echo "== fuzzing (short bounded runs)"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
 fuzz_seconds=${FUZZ_SECONDS:-20}
 for target in build/fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

@@ -5,6 +5,7 @@
 #include "localservice.h"
 #include "stablediffusion.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 // The real local service on loopback with test control, and a client configured for it.
