@@ -6,11 +6,10 @@
 // Peak memory of each opening variant is reported as peak_MB (resident high-water mark above
 // the resident size before the run).
 #include "historycodec.h"
+#include "jpeg.h"
 #include "historystore.h"
 #include "thumbnailcache.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -44,15 +43,6 @@ QImage samplePicture(int variant)
     return image;
 }
 
-QByteArray jpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
-}
-
 qint64 statusKb(const char *field)
 {
     std::ifstream status("/proc/self/status");
@@ -84,7 +74,7 @@ struct Fixture {
         QDir().mkpath(images);
         QList<QByteArray> pictures;
         for (int v = 0; v < 16; ++v)
-            pictures.append(jpeg(samplePicture(v)));
+            pictures.append(encodeJpeg(samplePicture(v)));
         QJsonArray projects;
         for (int p = 0; p < projectCount; ++p) {
             QString names[3];
@@ -241,12 +231,3 @@ BENCHMARK(BM_Reference_DecodeTwentyAtThumbnailScale)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Reference_EagerLoadEveryPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveOneProject)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Reference_WriteThreeJpegsAndJson)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

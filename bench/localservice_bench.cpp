@@ -97,5 +97,3 @@ void BM_Upscale4xAnswer512(benchmark::State &state)
 }
 BENCHMARK(BM_Upscale4xAnswer512)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-BENCHMARK_MAIN();

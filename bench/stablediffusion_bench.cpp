@@ -3,11 +3,10 @@
 #include "composition.h"
 #include "curlhttpclient.h"
 #include "imageresize.h"
+#include "jpeg.h"
 #include "localservice.h"
 #include "stablediffusion.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLinearGradient>
 #include <QPainter>
@@ -78,10 +77,7 @@ void BM_JpegEncodeOfScaledPicture(benchmark::State &state)
 {
     const QImage scaled = resizeImage(largeInput(), {512, 2000.0 * 512 / 3000});
     for (auto _ : state) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        scaled.save(&buffer, "JPEG", 100);
+        const QByteArray bytes = encodeJpeg(scaled);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -207,12 +203,3 @@ void BM_RoundTripCurlSameBody(benchmark::State &state)
 }
 BENCHMARK(BM_RoundTripCurlSameBody)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

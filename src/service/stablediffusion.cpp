@@ -4,8 +4,8 @@
 #include "desktopattestationprovider.h"
 #include "hs256token.h"
 #include "imageresize.h"
+#include "jpeg.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -41,15 +41,6 @@ int nearestSnap(double x)
     return best;
 }
 
-QByteArray jpeg(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 100);
-    return bytes;
-}
-
 // Pretty-printed JSON with two spaces per level (Qt indents by four). Line breaks inside
 // strings are escaped, so every run of leading spaces is indentation.
 QByteArray prettyJson(const QJsonObject &object)
@@ -73,7 +64,7 @@ HttpPart dataPart(const QJsonObject &parameters)
 
 HttpPart jpegPart(const QByteArray &name, const QByteArray &fileName, const QImage &picture)
 {
-    return {name, fileName, "image/jpeg", jpeg(picture)};
+    return {name, fileName, "image/jpeg", encodeJpeg(picture)};
 }
 
 // Generation tokens carry the parameters' own "iat"/"exp"; a set composed without them gets them.

@@ -2,10 +2,10 @@
 
 #include "catalogue.h"
 #include "historycodec.h"
+#include "jpeg.h"
 #include "legacymigration.h"
 #include "preferencekeys.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -26,16 +26,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-QByteArray encodeJpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "JPEG", 100))
-        return {};
-    return bytes;
 }
 
 // Replaces the file at path with the picture. A picture kept in a file is copied as it is (or

@@ -1,5 +1,6 @@
 // The procedural picture generator: deterministic, and steered by every parameter.
 #include "picturegenerator.h"
+#include "picturemeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,6 @@ double grayDeviation(const QImage &image)
             squares += g * g;
         }
     return std::sqrt(squares / n - (sum / n) * (sum / n));
-}
-
-double roughness(const QImage &image)
-{
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 1; x < image.width(); ++x)
-            sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
-    return sum / (double(image.height()) * (image.width() - 1));
 }
 
 // Mean of blue minus red: positive for cool pictures.

@@ -1,4 +1,5 @@
 // The pictures the service answers with: sizes, determinism and what each operation does.
+#include "picturemeasures.h"
 #include "servicefixture.h"
 
 #include <QPainter>
@@ -15,16 +16,6 @@ double meanDifference(const QImage &a, const QImage &b, QRect area)
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * area.width() * area.height());
-}
-
-// Mean absolute difference between horizontally adjacent pixels: how much fine texture there is.
-double roughness(const QImage &image)
-{
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 1; x < image.width(); ++x)
-            sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
-    return sum / (double(image.height()) * (image.width() - 1));
 }
 } // namespace
 
