@@ -3,11 +3,10 @@
 #include "result.h"
 
 #include "flickerframes.h"
+#include "jpeg.h"
 #include "mainthread.h"
 #include "resultlabels.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -104,13 +103,8 @@ void Result::refreshFileSize()
     // Encoding at full quality takes longer than a frame for large pictures.
     QPointer<Result> self(this);
     QThreadPool::globalInstance()->start([self, picture = m_picture] {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(100);
-        const bool written = writer.write(picture);
-        const QString text = written ? ResultLabels::fileSizeText(jpeg.size()) : QString();
+        const QByteArray jpeg = encodeJpeg(picture, 100);
+        const QString text = jpeg.isEmpty() ? QString() : ResultLabels::fileSizeText(jpeg.size());
         onMainThread([self, key = picture.cacheKey(), text] {
             if (!self || self->m_picture.cacheKey() != key || self->m_fileSizeText == text)
                 return;
