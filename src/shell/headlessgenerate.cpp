@@ -1,19 +1,19 @@
 #include "headlessgenerate.h"
 
-#include "generationrequest.h"
 #include "historystore.h"
 #include "home.h"
+#include "jpeg.h"
 #include "homepromptsearch.h"
 #include "modelmanager.h"
 #include "navigator.h"
-#include "networkopera.h"
 #include "pasteboard.h"
+#include "result.h"
+#include "resultalert.h"
 #include "stablediffusion.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -22,35 +22,26 @@ constexpr int jpegQuality = 95;
 
 bool writeJpeg(const QImage &picture, const QString &path, QString *error)
 {
+    const QByteArray bytes = encodeJpeg(picture, jpegQuality);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(jpegQuality);
-    if (!writer.write(picture)) {
-        *error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
+        *error = bytes.isEmpty() ? QStringLiteral("no picture to encode") : file.errorString();
         return false;
     }
     return true;
 }
 
-// The message the result screen shows for a failed generation.
-QString failureMessage(int status)
+// The result screen's collaborators without the photo library, share sheet and rating prompt,
+// which need a person.
+Result::Dependencies headlessDependencies()
 {
-    if (status == 403)
-        return QStringLiteral(
-            "The result image contains NSFW content. Please try again or edit your prompt.");
-    return NetworkOpera::shared().isConnected() ? QStringLiteral("Unknown Error")
-                                                : QStringLiteral("No internet connection.");
+    Result::Dependencies dependencies{ResultServices::standard(), nullptr, nullptr,
+                                      HistoryStore::standardDataDirectory()};
+    dependencies.ratingCheck = [] {};
+    dependencies.markOnboarded = [] {};
+    return dependencies;
 }
-
 
 // A person types for a while after launch, long enough for the launch's endpoint discovery to
 // answer; here the request would be sent at once, so the generation host is looked up first.
@@ -91,51 +82,44 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
     }
 
     QEventLoop loop;
-    ProjectPtr project;
+    std::unique_ptr<Result> result;
     QString failure;
-    StableDiffusion &service = StableDiffusion::shared();
-    std::function<void()> generate = [&] {
-        const ModelPtr model = project->currentModel();
-        requestGeneration(model, [&, model](std::optional<QImage> image, int status) {
-            if (image) {
-                model->setImageOutput(image);
-                loop.exit(written);
-                return;
-            }
-            // A moved service is found again and asked again; otherwise the failure stands.
-            const QString message = failureMessage(status);
-            service.lookUpHosts([&, message](const QString &host, int which) {
-                if (which != 0)
-                    return;
-                if (host != service.hostURL) {
-                    service.hostURL = host;
-                    service.discoverHosts();
-                    generate();
-                } else {
-                    failure = message;
-                    loop.exit(failed);
-                }
-            }, &loop);
-        }, &loop);
-    };
     QObject::connect(&m_navigator, &Navigator::resultRequested, &loop, [&] {
-        project = m_manager._openProject;
-        generate();
+        result = std::make_unique<Result>(m_manager, headlessDependencies());
+        result->setMode(Result::Mode::Generate);
+        QObject::connect(result.get(), &Result::stateChanged, &loop, [&] {
+            if (result->state() == Result::State::Showing) {
+                loop.exit(written);
+            } else if (result->state() == Result::State::Failed) {
+                // The failure card comes up right after the state changes.
+                QMetaObject::invokeMethod(&loop, [&] {
+                    ResultAlert *card = result->alerts()->top();
+                    failure = card ? card->message() : QString();
+                    loop.exit(failed);
+                }, Qt::QueuedConnection);
+            }
+        });
+        result->appear();
     });
 
-    waitForGenerationHost(service);
+    waitForGenerationHost(StableDiffusion::shared());
     Home home(m_manager, m_navigator);
     QObject::connect(&home, &Home::message, &loop, [&](const QString &text) { failure = text; });
     if (!home.generate() || loop.exec() != written) {
         m_err << failure << '\n';
         return failed;
     }
+    const ProjectPtr project = result->project();
     if (request.save) {
-        m_manager.saveProject(project);
+        // "Done", then "Save" on the card it shows.
+        result->doneHistory();
+        if (ResultAlert *card = result->alerts()->top())
+            card->choose(1);
         m_manager.waitForSaves();
     }
     return report(request, project);
 }
+
 HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const ProjectPtr &project)
 {
     const ModelPtr model = project->currentModel();

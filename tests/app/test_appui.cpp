@@ -61,8 +61,12 @@ TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
 
     tap(window, prompt);
     ASSERT_TRUE(waitUntil([&] { return prompt->hasActiveFocus(); }));
-    for (char c : QByteArrayLiteral("a lighthouse at dusk"))
+    for (char c : QByteArrayLiteral("a lighthouse at dusk")) {
+        // Offscreen, the focus sometimes leaves the text view a few milliseconds after the tap.
+        if (!prompt->hasActiveFocus())
+            prompt->forceActiveFocus();
         QTest::keyClick(window, c);
+    }
     EXPECT_EQ(ModelManager::shared()._model->prompt, QStringLiteral("a lighthouse at dusk"));
 
     tap(window, generate);
