@@ -1,11 +1,9 @@
 // The result screen's picture work against its references: the JPEG with its XMP description
 // against the bare JPEG encode, and the loading frames against one 512 picture's encode.
 #include "flickerframes.h"
+#include "jpeg.h"
 #include "picturemetadata.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
-#include <QImageWriter>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -24,22 +22,11 @@ QImage picture(int side)
     return image;
 }
 
-QByteArray plainJpeg(const QImage &image)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(100);
-    writer.write(image);
-    return jpeg;
-}
-
 void BM_PlainJpeg(benchmark::State &state)
 {
     const QImage image = picture(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainJpeg(image));
+        benchmark::DoNotOptimize(encodeJpeg(image));
 }
 BENCHMARK(BM_PlainJpeg)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 
@@ -61,12 +48,3 @@ void BM_FlickerFramesFirstUse(benchmark::State &state)
 }
 BENCHMARK(BM_FlickerFramesFirstUse)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

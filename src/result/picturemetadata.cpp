@@ -1,7 +1,7 @@
 #include "picturemetadata.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "jpeg.h"
+
 #include <QXmlStreamWriter>
 
 namespace {
@@ -88,12 +88,8 @@ QString describe(const Model &model)
 
 QByteArray jpegWithDescription(const QImage &image, const QString &description, int quality)
 {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    if (!writer.write(image))
+    QByteArray jpeg = encodeJpeg(image, quality);
+    if (jpeg.isEmpty())
         return {};
     jpeg.insert(insertionPoint(jpeg), xmpSegment(description));
     return jpeg;

@@ -17,20 +17,24 @@
 class ResultFixture : public ::testing::Test {
 protected:
     void SetUp() override { startServices(); }
+    // The client lets go of its connections, so the services stop at once.
+    void TearDown() override { StableDiffusion::shared().configure(DeploymentSettings::generateLocal(QString())); }
 
     // Fresh services (no queued faults, no announcements) with the client configured for them.
     void startServices()
     {
-        service.reset();
-        moved.reset();
         DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
-        service = LocalService::start(settings, {.testControl = true});
-        moved = LocalService::start(settings, {.testControl = true});
-        ASSERT_TRUE(service && moved);
-        settings.configHost = service->baseUrl();
+        auto fresh = LocalService::start(settings, {.testControl = true});
+        auto freshMoved = LocalService::start(settings, {.testControl = true});
+        ASSERT_TRUE(fresh && freshMoved);
+        settings.configHost = fresh->baseUrl();
+        // A new client first: it closes the connections it kept open to the old services,
+        // which could not stop while a connection waits.
         StableDiffusion &client = StableDiffusion::shared();
         client.configure(settings);
-        client.hostURL = client.enhanceHostURL = service->baseUrl();
+        client.hostURL = client.enhanceHostURL = fresh->baseUrl();
+        service = std::move(fresh);
+        moved = std::move(freshMoved);
     }
 
     // The open project: one generation with prompt, or the given generations.
