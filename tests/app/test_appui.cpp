@@ -2,6 +2,7 @@
 #include "appwindow.h"
 #include "eventloop.h"
 #include "modelmanager.h"
+#include "quickui.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -10,30 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The first item of that name in the visual tree under item.
-QQuickItem *findItem(QQuickItem *item, QLatin1String name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem *find(QQuickWindow *window, const char *name)
-{
-    return findItem(window->contentItem(), QLatin1String(name));
-}
-
-void tap(QQuickWindow *window, QQuickItem *item)
-{
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    // A held press, so that two taps in a row are not taken for a double click.
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre, 50);
-}
-
 QObject *currentPage(QQuickWindow *window)
 {
     return find(window, "navigation")->property("currentItem").value<QObject *>();

@@ -2,6 +2,7 @@
 // home -> prompt -> Generate -> the picture -> "Done" -> "Save" -> the project in "data.json".
 #include "appwindow.h"
 #include "eventloop.h"
+#include "quickui.h"
 #include "historystore.h"
 #include "localservice.h"
 #include "modelmanager.h"
@@ -22,28 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QQuickItem *findItem(QQuickItem *item, QLatin1String name)
-{
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem *find(QQuickWindow *window, const char *name)
-{
-    return findItem(window->contentItem(), QLatin1String(name));
-}
-
-void tap(QQuickWindow *window, QQuickItem *item)
-{
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre, 50);
-}
-
 // Waits for a visible item of that name and taps it.
 bool tapWhenShown(QQuickWindow *window, const char *name)
 {
