@@ -27,7 +27,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
 fuzz_seconds=${FUZZ_SECONDS:-20}
 for target in build/fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target"); corpus="tests/fuzz/corpus/${name#fuzz_}"
   work=$(mktemp -d); [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "-- $name for ${fuzz_seconds}s"
