@@ -73,8 +73,6 @@ TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
     }, 15000));
     EXPECT_EQ(result->promptText(), "a lighthouse at dusk");
     EXPECT_EQ(result->sizeText(), "512x512");
-    QTest::qWait(1200); // the tool bars come back
-    window->grabWindow().save(QDir::current().filePath("result-screen.png"));
 
     // WHEN "Done", then "Save" on the card
     ASSERT_TRUE(tapWhenShown(window, "doneButton"));
