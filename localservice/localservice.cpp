@@ -45,7 +45,10 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
 
     LocalService *self = service.get();
     installRoutes(server, {*service->m_resources, *service->m_control, options.testControl, [self] { return self->m_baseUrl; }});
-    service->m_thread = std::thread([&server] { server.listen_after_bind(); });
+    service->m_thread = std::thread([self, &server] {
+        server.listen_after_bind();
+        self->m_listenEnded = true;
+    });
     return service;
 }
 
@@ -56,10 +59,14 @@ LocalService::~LocalService()
 
 void LocalService::stop()
 {
-    if (m_server)
-        m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    // The server ignores stop() until its listen loop runs: wait for the loop to start (it
+    // follows start() within microseconds) or to have ended on its own.
+    while (!m_server->is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    m_server->stop();
+    m_thread.join();
 }
 
 void LocalService::queueFault(const QString &route, Fault fault, int count)

@@ -4,6 +4,7 @@
 #include "testcontrol.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<TestControl> m_control;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded = false;
     QString m_baseUrl;
     quint16 m_port = 0;
     bool m_testControl = false;

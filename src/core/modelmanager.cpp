@@ -67,6 +67,8 @@ void ModelManager::updateHistory(const std::function<void(QList<ProjectPtr> &)> 
 
 void ModelManager::saveProject(const ProjectPtr &project)
 {
+    if (m_persistence)
+        m_persistence->prepareSave(project);
     m_saveWorker.submit([this, project] {
         {
             std::lock_guard lock(m_historyMutex);
@@ -102,13 +104,29 @@ void ModelManager::saveProject(const ProjectPtr &project)
 
 void ModelManager::persist(const ProjectPtr &changed)
 {
-    if (m_persistence)
-        m_persistence->saveHistory(changed, history());
+    if (!m_persistence)
+        return;
+    std::optional<QString> failure = m_persistence->saveHistory(changed, history());
+    {
+        std::lock_guard lock(m_historyMutex);
+        m_lastSaveFailure = failure;
+    }
+    if (failure)
+        QMetaObject::invokeMethod(
+            this, [this, message = saveFailureMessage(*failure)] { emit saveFailed(message); },
+            Qt::QueuedConnection);
 }
 
-void ModelManager::waitForSaves()
+std::optional<QString> ModelManager::waitForSaves()
 {
     m_saveWorker.drain();
+    std::lock_guard lock(m_historyMutex);
+    return m_lastSaveFailure;
+}
+
+QString ModelManager::saveFailureMessage(const QString &reason)
+{
+    return QStringLiteral("Your work could not be saved: %1").arg(reason);
 }
 
 void ModelManager::postChange(ChangeKind kind, NotificationObject object)

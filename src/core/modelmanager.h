@@ -49,14 +49,24 @@ public:
 
     // Replaces every project with the same id, or inserts it at the front, on the save worker;
     // writes the store; then posts "home.yourarts.update" with its position on this thread.
+    // A save that does not reach the disk is announced with saveFailed; the project stays in
+    // the history, and the next save writes it again.
     void saveProject(const ProjectPtr &project);
-    // Blocks until every queued save has been written.
-    void waitForSaves();
+    // Blocks until every queued save has been written; returns why the last of them failed,
+    // or nothing when it reached the disk.
+    std::optional<QString> waitForSaves();
+
+    // What the user is told when a save failed.
+    static QString saveFailureMessage(const QString &reason);
 
     void postChange(ChangeKind kind, NotificationObject object = {});
     void postChange(int code, NotificationObject object = {});
 
     NotificationCenter &notifications() const { return *m_center; }
+
+signals:
+    // A save did not reach the disk; emitted on this object's thread.
+    void saveFailed(const QString &message);
 
 private:
     void persist(const ProjectPtr &changed);
@@ -65,5 +75,6 @@ private:
     NotificationCenter *m_center;
     mutable std::mutex m_historyMutex;
     QList<ProjectPtr> m_history;
+    std::optional<QString> m_lastSaveFailure; // guarded by m_historyMutex
     SerialWorker m_saveWorker;
 };

@@ -48,6 +48,13 @@ ApplicationWindow {
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
     }
 
+    // A save that did not reach the disk; the work stays in the app for the next save.
+    AlertView { id: saveAlert }
+    Connections {
+        target: SaveAlert
+        function onFailed(message) { saveAlert.show(message) }
+    }
+
     LoadingOverlay {
         anchors.fill: parent
         opacity: Toolkit.loaderShown ? 1 : 0

@@ -1,5 +1,6 @@
 #include "headlessgenerate.h"
 
+#include "durablefile.h"
 #include "historystore.h"
 #include "home.h"
 #include "jpeg.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -23,13 +23,11 @@ constexpr int jpegQuality = 95;
 bool writeJpeg(const QImage &picture, const QString &path, QString *error)
 {
     const QByteArray bytes = encodeJpeg(picture, jpegQuality);
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        *error = bytes.isEmpty() ? QStringLiteral("no picture to encode") : file.errorString();
-        return false;
-    }
-    return true;
+    const std::optional<QString> failure =
+        bytes.isEmpty() ? QStringLiteral("no picture to encode") : DurableFile::replace(path, bytes);
+    if (failure)
+        *error = *failure;
+    return !failure;
 }
 
 // The result screen's collaborators without the photo library, share sheet and rating prompt,
@@ -110,37 +108,42 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
         return failed;
     }
     const ProjectPtr project = result->project();
+    std::optional<QString> saveFailure;
     if (request.save) {
         // "Done", then "Save" on the card it shows.
         result->doneHistory();
         if (ResultAlert *card = result->alerts()->top())
             card->choose(1);
-        m_manager.waitForSaves();
+        saveFailure = m_manager.waitForSaves();
     }
-    return report(request, project);
+    return report(request, project, saveFailure);
 }
 
-HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const ProjectPtr &project)
+HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const ProjectPtr &project,
+                                                  const std::optional<QString> &saveFailure)
 {
     const ModelPtr model = project->currentModel();
-    if (request.save) {
+    if (saveFailure) {
+        m_err << ModelManager::saveFailureMessage(*saveFailure) << '\n';
+    } else if (request.save) {
         const auto store = HistoryStore::shared();
         m_out << "Saved into the history: "
               << (model->imageOutputName ? QDir(store->imageDirectory()).filePath(*model->imageOutputName)
                                          : store->historyFilePath())
               << '\n';
     }
+    const Status saved = saveFailure ? failed : written;
     if (request.save && request.outFile.isEmpty())
-        return written;
+        return saved;
     const QString path = QFileInfo(request.outFile.isEmpty()
                                        ? QStringLiteral("dreamloom-%1.jpeg").arg(project->id)
                                        : request.outFile)
                              .absoluteFilePath();
     QString error;
     if (!writeJpeg(model->imageOutput().value_or(QImage()), path, &error)) {
-        m_err << "Cannot write " << path << ": " << error << '\n';
+        m_err << "The picture was not written: " << error << '\n';
         return failed;
     }
     m_out << "Wrote the picture to " << path << '\n';
-    return written;
+    return saved;
 }

@@ -29,7 +29,8 @@ public:
     Status run(const Request &request);
 
 private:
-    Status report(const Request &request, const ProjectPtr &project);
+    Status report(const Request &request, const ProjectPtr &project,
+                  const std::optional<QString> &saveFailure);
 
     ModelManager &m_manager;
     Navigator &m_navigator;

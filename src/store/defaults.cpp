@@ -9,9 +9,9 @@ QList<ProjectPtr> loadHistory()
     return HistoryStore::shared()->loadHistory();
 }
 
-void saveHistory(const ProjectPtr &changed)
+std::optional<QString> saveHistory(const ProjectPtr &changed)
 {
-    HistoryStore::shared()->saveHistory(changed, ModelManager::shared().history());
+    return HistoryStore::shared()->saveHistory(changed, ModelManager::shared().history());
 }
 
 QList<ProjectPtr> migrateLegacyHistory()

@@ -9,7 +9,8 @@ namespace Defaults {
 QList<ProjectPtr> loadHistory();
 // Writes the changed project's pictures (none when absent) and the whole current history.
 // Runs on the caller's thread; screens go through ModelManager, which saves on its worker.
-void saveHistory(const ProjectPtr &changed = {});
+// Returns why the save did not reach the disk; nothing when it did.
+std::optional<QString> saveHistory(const ProjectPtr &changed = {});
 QList<ProjectPtr> migrateLegacyHistory();
 
 // Checks the bundled catalogue (stopping with a message naming the broken array), then plugs

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 #include <cmath>
 
 namespace HistoryCodec {
@@ -101,11 +102,10 @@ std::optional<QList<ProjectPtr>> decodeHistory(const QByteArray &json,
 ProjectPtr decodeProject(const QJsonObject &object, const QString &imageDirectory,
                          const QList<Constants::ThemePtr> &themes)
 {
-    // A mistyped id or index is repaired (fresh id, index 0) so that the generations survive;
+    // A mistyped id or index is repaired (derived id, index 0) so that the generations survive;
     // a project left without generations is dropped, as nothing can show or store it.
     auto project = Project::create();
-    if (object.value("id").isString())
-        project->id = object.value("id").toString();
+    project->id = recordKey(object);
     project->index = integer(object.value("index")).value_or(0);
     for (const QJsonValue &model : object.value("models").toArray())
         if (model.isObject())
@@ -215,5 +215,76 @@ QSet<QString> referencedNames(const QList<ProjectPtr> &history)
         }
     }
     return names;
+}
+
+QString recordKey(const QJsonObject &record)
+{
+    const QJsonValue id = record.value("id");
+    if (id.isString())
+        return id.toString();
+    static const QUuid space = QUuid::fromString(QStringLiteral("{6f3b0c52-8d0e-4b8e-9a51-2f64d9c0e7a1}"));
+    return QUuid::createUuidV5(space, QJsonDocument(record).toJson(QJsonDocument::Compact))
+        .toString(QUuid::WithoutBraces)
+        .toUpper();
+}
+
+namespace {
+void collectStoreNames(const QJsonValue &value, QSet<QString> &names)
+{
+    if (value.isString()) {
+        if (isStoreFileName(value.toString()))
+            names.insert(value.toString());
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            collectStoreNames(element, names);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            collectStoreNames(it.value(), names);
+    }
+}
+} // namespace
+
+QSet<QString> storeFileNames(const QJsonObject &record)
+{
+    QSet<QString> names;
+    collectStoreNames(record, names);
+    return names;
+}
+
+QByteArray elementText(const QJsonObject &record)
+{
+    const QByteArray text = QJsonDocument(record).toJson(QJsonDocument::Indented);
+    const QByteArray indent(4, ' ');
+    QByteArray element;
+    element.reserve(text.size() + text.count('\n') * indent.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        if (!element.isEmpty())
+            element += '\n';
+        element += indent;
+        element += QByteArrayView(text).sliced(start, end - start);
+        start = end + 1;
+    }
+    return element;
+}
+
+QByteArray historyText(const QList<QByteArray> &elements)
+{
+    qsizetype size = 4;
+    for (const QByteArray &element : elements)
+        size += element.size() + 2;
+    QByteArray text;
+    text.reserve(size);
+    text += "[\n";
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        text += elements.at(i);
+        text += i + 1 < elements.size() ? ",\n" : "\n";
+    }
+    text += "]\n";
+    return text;
 }
 } // namespace HistoryCodec

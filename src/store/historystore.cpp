@@ -1,6 +1,8 @@
 #include "historystore.h"
 
 #include "catalogue.h"
+#include "durablefile.h"
+#include "folderlock.h"
 #include "historycodec.h"
 #include "jpeg.h"
 #include "legacymigration.h"
@@ -9,48 +11,62 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
+#include <sys/stat.h>
+
+namespace
+{
+// How long a save waits for another process to finish its own.
+constexpr auto lockPatience = std::chrono::seconds(20);
+
 QString pathIn(const QString &directory, const QString &name)
 {
     return directory + QLatin1Char('/') + name;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+std::optional<QByteArray> readFile(const QString &path)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
-// Replaces the file at path with the picture. A picture kept in a file is copied as it is (or
-// left alone when it is that very file); an absent or unencodable picture removes the file.
-void writePicture(const LazyImage &picture, const QString &path, QByteArray *encoded)
+// Puts the picture into the file at path. A picture kept in a file is copied as it is (or left
+// alone when it is that very file); an absent picture writes nothing. A failure leaves the file
+// as it was.
+std::optional<QString> writePicture(const LazyImage &picture, const QString &path,
+                                    QByteArray *encoded)
 {
     const QString source = picture.filePath();
-    if (!source.isEmpty() && QFile::exists(source)) {
+    if (!source.isEmpty() && QFileInfo::exists(source)) {
         if (source == path)
-            return;
-        QFile file(source);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            QFile target(path);
-            if ((target.open(QIODevice::ReadOnly) && target.readAll() == bytes) ||
-                writeFile(path, bytes))
-                return;
-        }
+            return std::nullopt;
+        const std::optional<QByteArray> bytes = readFile(source);
+        if (!bytes)
+            return QStringLiteral("cannot read %1").arg(source);
+        if (readFile(path) == bytes)
+            return std::nullopt;
+        return DurableFile::replace(path, *bytes);
     }
-    if (encoded->isNull()) {
-        if (const auto image = picture.image())
-            *encoded = encodeJpeg(*image);
+    if (encoded->isEmpty()) {
+        const std::optional<QImage> image = picture.image();
+        if (!image)
+            return std::nullopt;
+        *encoded = encodeJpeg(*image);
+        if (encoded->isEmpty())
+            return QStringLiteral("cannot encode the picture for %1").arg(path);
     }
-    if (encoded->isEmpty() || !writeFile(path, *encoded))
-        QFile::remove(path);
+    return DurableFile::replace(path, *encoded);
 }
 } // namespace
 
@@ -75,9 +91,9 @@ QString HistoryStore::standardDataDirectory()
 
 std::shared_ptr<HistoryStore> HistoryStore::shared()
 {
-    static const auto store = std::make_shared<HistoryStore>(
-        standardDataDirectory(), PreferencesStore::shared(),
-        [] { return Catalogue::shared().themes(); });
+    static const auto store =
+        std::make_shared<HistoryStore>(standardDataDirectory(), PreferencesStore::shared(),
+                                       [] { return Catalogue::shared().themes(); });
     return store;
 }
 
@@ -86,40 +102,61 @@ QString HistoryStore::historyFilePath() const
     return pathIn(m_dataDirectory, QStringLiteral("data.json"));
 }
 
+QByteArray HistoryStore::textOf(const Record &record)
+{
+    if (record.text.isNull())
+        record.text = HistoryCodec::elementText(record.object);
+    return record.text;
+}
+
+const QSet<QString> &HistoryStore::namesOf(const Record &record)
+{
+    if (!record.names)
+        record.names = HistoryCodec::storeFileNames(record.object);
+    return *record.names;
+}
+
 QList<ProjectPtr> HistoryStore::loadHistory()
 {
     std::lock_guard lock(m_mutex);
+    // Without the lock (a folder that cannot be opened) the file is still read, but nothing
+    // is set aside, deleted or written.
+    const FolderLock folderLock(m_dataDirectory, lockPatience);
+    const bool locked = !folderLock.failure();
+    m_read = false;
+    m_known.clear();
+    m_unwritten.clear();
+    m_deleted.clear();
+    m_removedElsewhere.clear();
+    const bool readable = !refresh(true, locked, nullptr);
+
     const QList<Constants::ThemePtr> themes = m_themes();
     QList<ProjectPtr> stored;
-    QFile file(historyFilePath());
-    if (file.exists()) {
-        const bool readable = file.open(QIODevice::ReadOnly);
-        const auto decoded = readable ? HistoryCodec::decodeHistory(file.readAll(),
-                                                                    m_imageDirectory, themes)
-                                      : std::nullopt;
-        file.close();
-        if (decoded)
-            stored = *decoded;
-        else
-            setAsideHistoryFile();
+    for (const RecordPtr &record : std::as_const(m_disk)) {
+        // A record that does not decode stays in the file as it is, with its pictures.
+        if (ProjectPtr project =
+                HistoryCodec::decodeProject(record->object, m_imageDirectory, themes)) {
+            m_known.insert(project->id, {project.get(), record});
+            stored.append(std::move(project));
+        }
     }
+    // Pictures that no record names are looked for at the first save, off the opening path.
+    m_sweepPending = locked && readable && m_stamp.exists;
 
-    QList<ProjectPtr> migrated = migrateLegacyHistory();
-    if (migrated.isEmpty()) {
-        m_preferences->setValue(PreferenceKeys::isGetPreviousVerData, true);
-        m_preferences->sync();
-        return stored;
-    }
+    QList<ProjectPtr> history = migrateLegacyHistory();
+    m_migrationPending = !history.isEmpty();
+    for (const ProjectPtr &project : std::as_const(history))
+        m_unwritten.insert(project->id, snapshot(*project));
+    history += stored;
+    m_listed.clear();
+    for (const ProjectPtr &project : std::as_const(history))
+        m_listed.insert(project->id);
     // The migrated pictures get names and files now and the list is written at once, so that
-    // nothing depends on a later save; the migration counts as done only when that worked.
-    QSet<QString> migratedIds;
-    for (const ProjectPtr &project : migrated)
-        migratedIds.insert(project->id);
-    const QList<ProjectPtr> history = migrated + stored;
-    if (writeHistory(history, migratedIds)) {
-        m_preferences->setValue(PreferenceKeys::isGetPreviousVerData, true);
-        m_preferences->sync();
-    }
+    // nothing depends on a later save; the migration counts as done only once that worked.
+    if (!m_migrationPending)
+        markMigrated();
+    else if (locked && readable)
+        write(history);
     return history;
 }
 
@@ -131,81 +168,294 @@ QList<ProjectPtr> HistoryStore::migrateLegacyHistory()
                                     m_imageDirectory);
 }
 
-void HistoryStore::saveHistory(const ProjectPtr &changed, const QList<ProjectPtr> &history)
+void HistoryStore::markMigrated()
+{
+    m_migrationPending = false;
+    m_preferences->setValue(PreferenceKeys::isGetPreviousVerData, true);
+    m_preferences->sync();
+}
+
+HistoryStore::Unwritten HistoryStore::snapshot(Project &project) const
+{
+    Unwritten unwritten;
+    unwritten.record = std::make_shared<const Record>(
+        Record{project.id, HistoryCodec::encodeProject(project, m_themes()), {}, {}});
+    // Encoding gave every picture a name.
+    for (const ModelPtr &model : std::as_const(project.re_generate)) {
+        if (model->imageInput && model->imageInput->imageName)
+            unwritten.pictures.append(
+                {model->imageInput->storedImage(), {*model->imageInput->imageName}});
+        unwritten.pictures.append({model->storedImageOutput(),
+                                   {*model->imageOutputName, *model->imageOutputPreviewName}});
+    }
+    return unwritten;
+}
+
+void HistoryStore::prepareSave(const ProjectPtr &project)
+{
+    Unwritten unwritten = snapshot(*project);
+    std::lock_guard lock(m_preparedMutex);
+    m_prepared[project->id].append(std::move(unwritten));
+}
+
+std::optional<QString> HistoryStore::saveHistory(const ProjectPtr &changed,
+                                                 const QList<ProjectPtr> &history)
 {
     std::lock_guard lock(m_mutex);
-    QSet<QString> changedIds;
-    if (changed)
-        changedIds.insert(changed->id);
-    // Old pictures go only once the list that no longer names them is safely written.
-    if (writeHistory(history, changedIds))
-        prune(HistoryCodec::referencedNames(history));
-}
-
-bool HistoryStore::writeHistory(const QList<ProjectPtr> &history, const QSet<QString> &changedIds)
-{
-    const QList<Constants::ThemePtr> themes = m_themes();
-    QJsonArray projects;
-    for (const ProjectPtr &project : history) {
-        projects.append(HistoryCodec::encodeProject(*project, themes));
-        if (changedIds.contains(project->id))
-            writeProjectFiles(*project);
-    }
-    if (m_historyFileBlocked) {
-        qWarning().noquote() << "history not written: the unreadable" << historyFilePath()
-                             << "could not be set aside";
-        return false;
-    }
-    return writeFile(historyFilePath(), QJsonDocument(projects).toJson(QJsonDocument::Indented));
-}
-
-void HistoryStore::writeProjectFiles(const Project &project)
-{
-    for (const ModelPtr &model : project.re_generate) {
-        if (model->imageInput && model->imageInput->imageName) {
-            QByteArray encoded;
-            writePicture(model->imageInput->storedImage(),
-                         pathIn(m_imageDirectory, *model->imageInput->imageName), &encoded);
+    if (changed) {
+        std::optional<Unwritten> prepared;
+        {
+            std::lock_guard preparedLock(m_preparedMutex);
+            auto it = m_prepared.find(changed->id);
+            if (it != m_prepared.end()) {
+                prepared = it->takeFirst();
+                if (it->isEmpty())
+                    m_prepared.erase(it);
+            }
         }
-        // The output and its copy hold the same picture: encode it once.
-        QByteArray encoded;
-        const LazyImage &output = model->storedImageOutput();
-        if (model->imageOutputName)
-            writePicture(output, pathIn(m_imageDirectory, *model->imageOutputName), &encoded);
-        if (model->imageOutputPreviewName)
-            writePicture(output, pathIn(m_imageDirectory, *model->imageOutputPreviewName),
-                         &encoded);
+        m_unwritten.insert(changed->id, prepared ? std::move(*prepared) : snapshot(*changed));
+        m_removedElsewhere.remove(changed->id);
     }
+    QSet<QString> listed;
+    for (const ProjectPtr &project : history)
+        listed.insert(project->id);
+    for (const QString &id : std::as_const(m_listed))
+        if (!listed.contains(id))
+            m_deleted.insert(id);
+    m_deleted -= listed;
+    m_listed = listed;
+
+    const FolderLock folderLock(m_dataDirectory, lockPatience);
+    if (folderLock.failure())
+        return folderLock.failure();
+    QSet<QString> vanished;
+    if (auto failure = refresh(false, true, &vanished))
+        return failure;
+    if (std::exchange(m_sweepPending, false))
+        sweep();
+    for (const QString &id : std::as_const(vanished))
+        if (m_known.contains(id) && !m_unwritten.contains(id))
+            m_removedElsewhere.insert(id);
+    return write(history);
 }
 
-void HistoryStore::prune(const QSet<QString> &referenced)
+HistoryStore::FileStamp HistoryStore::stampOfHistoryFile() const
 {
-    const QStringList names = QDir(m_imageDirectory).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        if (referenced.contains(name) || !HistoryCodec::isStoreFileName(name))
-            continue;
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(historyFilePath()).constData(), &status) != 0)
+        return {};
+    return {true,
+            quint64(status.st_dev),
+            quint64(status.st_ino),
+            qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+            qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
+std::optional<QString> HistoryStore::refresh(bool atLoad, bool maySetAside, QSet<QString> *vanished)
+{
+    FileStamp stamp = stampOfHistoryFile();
+    if (m_read && stamp == m_stamp)
+        return std::nullopt;
+    QList<RecordPtr> records;
+    bool parsed = !stamp.exists;
+    if (stamp.exists) {
+        const std::optional<QByteArray> bytes = readFile(historyFilePath());
+        const QJsonDocument document = bytes ? QJsonDocument::fromJson(*bytes) : QJsonDocument();
+        parsed = document.isArray();
+        const QJsonArray array = document.array();
+        for (qsizetype i = 0; parsed && i < array.size(); ++i) {
+            parsed = array.at(i).isObject();
+            if (parsed) {
+                QJsonObject object = array.at(i).toObject();
+                const QString key = HistoryCodec::recordKey(object);
+                records.append(
+                    std::make_shared<const Record>(Record{key, std::move(object), {}, {}}));
+            }
+        }
+    }
+    if (!parsed) {
+        records.clear();
+        if (!maySetAside || !setAside(atLoad)) {
+            m_read = false;
+            m_disk.clear();
+            return QStringLiteral("the history file %1 cannot be read and could not be moved aside")
+                .arg(historyFilePath());
+        }
+        stamp = stampOfHistoryFile();
+    }
+    // Projects gone from a file that is still there were deleted by another process.
+    if (vanished && m_read && m_stamp.exists && stamp.exists) {
+        QSet<QString> keys;
+        for (const RecordPtr &record : std::as_const(records))
+            keys.insert(record->key);
+        for (const RecordPtr &record : std::as_const(m_disk))
+            if (!keys.contains(record->key))
+                vanished->insert(record->key);
+    }
+    m_disk = std::move(records);
+    m_stamp = stamp;
+    m_read = true;
+    return std::nullopt;
+}
+
+std::optional<QString> HistoryStore::write(const QList<ProjectPtr> &history)
+{
+    // The pictures of versions not yet on disk, before any record names them.
+    QSet<QString> listed;
+    for (const ProjectPtr &project : history)
+        listed.insert(project->id);
+    m_unwritten.removeIf([&](const auto &entry) { return !listed.contains(entry.key()); });
+    if (!m_unwritten.isEmpty()) {
+        QDir().mkpath(m_imageDirectory);
+        for (Unwritten &unwritten : m_unwritten) {
+            for (PictureFiles &files : unwritten.pictures) {
+                QByteArray encoded;
+                while (!files.names.isEmpty()) {
+                    if (auto failure = writePicture(
+                            files.picture, pathIn(m_imageDirectory, files.names.first()), &encoded))
+                        return failure;
+                    files.names.removeFirst();
+                }
+            }
+        }
+        if (auto failure = DurableFile::syncFolder(m_imageDirectory))
+            return failure;
+    }
+
+    // Our projects in our order, each with its saved version or the text it has on disk; one
+    // the store has not seen is encoded now (its pictures are not written).
+    const QList<Constants::ThemePtr> themes = m_themes();
+    QList<RecordPtr> ours;
+    QHash<QString, Known> known;
+    QSet<QString> oursKeys, replaced;
+    for (const ProjectPtr &project : history) {
+        RecordPtr record;
+        if (auto unwritten = m_unwritten.constFind(project->id); unwritten != m_unwritten.cend()) {
+            record = unwritten->record;
+            replaced.insert(project->id);
+        } else if (auto mine = m_known.constFind(project->id);
+                   mine != m_known.cend() && mine->project == project.get()) {
+            if (m_removedElsewhere.contains(project->id)) {
+                known.insert(project->id, *mine); // kept out of the file, still ours
+                continue;
+            }
+            record = mine->record;
+        } else {
+            record = std::make_shared<const Record>(
+                Record{project->id, HistoryCodec::encodeProject(*project, themes), {}, {}});
+            replaced.insert(project->id);
+        }
+        ours.append(record);
+        known.insert(project->id, {project.get(), record});
+        oursKeys.insert(project->id);
+    }
+
+    // Records of other processes (and records this store cannot read) stay, each just before
+    // the next of our projects that followed it in the file.
+    QHash<QString, QList<RecordPtr>> before;
+    QList<RecordPtr> waiting;
+    for (const RecordPtr &record : std::as_const(m_disk)) {
+        if (oursKeys.contains(record->key)) {
+            if (!waiting.isEmpty())
+                before[record->key] += std::exchange(waiting, {});
+        } else if (!m_deleted.contains(record->key) && !m_listed.contains(record->key)) {
+            waiting.append(record);
+        }
+    }
+    QList<RecordPtr> written;
+    written.reserve(ours.size() + m_disk.size());
+    for (const RecordPtr &record : std::as_const(ours)) {
+        if (auto it = before.find(record->key); it != before.end()) {
+            written += *it;
+            before.erase(it);
+        }
+        written.append(record);
+    }
+    written += waiting;
+
+    QList<QByteArray> texts;
+    texts.reserve(written.size());
+    for (const RecordPtr &record : std::as_const(written))
+        texts.append(textOf(*record));
+    if (auto failure = DurableFile::replace(historyFilePath(), HistoryCodec::historyText(texts)))
+        return failure;
+    const std::optional<QString> unsynced = DurableFile::syncFolder(m_dataDirectory);
+
+    // Written: old pictures of the projects replaced or deleted go now.
+    prune(replaced + m_deleted, written);
+    m_disk = std::move(written);
+    m_stamp = stampOfHistoryFile();
+    m_read = true;
+    m_known = std::move(known);
+    m_unwritten.clear();
+    m_deleted.clear();
+    if (m_migrationPending)
+        markMigrated();
+    return unsynced;
+}
+
+void HistoryStore::prune(const QSet<QString> &keys, const QList<RecordPtr> &written)
+{
+    // Only pictures that the earlier versions of these projects named are candidates, and
+    // only those that no record of the new file names go.
+    QSet<QString> candidates;
+    for (const QString &key : keys)
+        if (auto known = m_known.constFind(key); known != m_known.cend())
+            candidates += namesOf(*known->record);
+    for (const RecordPtr &record : std::as_const(m_disk))
+        if (keys.contains(record->key))
+            candidates += namesOf(*record);
+    if (candidates.isEmpty())
+        return;
+    for (const RecordPtr &record : written)
+        candidates -= namesOf(*record);
+    for (const QString &name : std::as_const(candidates))
         if (QFile::remove(pathIn(m_imageDirectory, name)))
             qInfo().noquote() << "delete" << name;
-    }
 }
 
-void HistoryStore::setAsideHistoryFile()
+void HistoryStore::sweep()
 {
-    // The unreadable file and every picture of this store go into a folder of their own, where
-    // no later save touches them.
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Pictures written by a save that was cut short before its list named them, and its
+    // temporary files. Our own unwritten pictures are not on disk yet.
+    QSet<QString> named;
+    for (const RecordPtr &record : std::as_const(m_disk))
+        named += namesOf(*record);
+    for (QDirIterator it(m_imageDirectory, QDir::Files | QDir::Hidden); it.hasNext();) {
+        const QString name = it.nextFileInfo().fileName();
+        if (!named.contains(name) && HistoryCodec::isStoreFileName(name) &&
+            QFile::remove(pathIn(m_imageDirectory, name)))
+            qInfo().noquote() << "delete" << name;
+    }
+    const QStringList temporaries = QDir(m_dataDirectory).entryList(
+        {QStringLiteral("data.json.??????")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    for (const QString &name : temporaries)
+        QFile::remove(pathIn(m_dataDirectory, name));
+}
+
+bool HistoryStore::setAside(bool withPictures)
+{
+    // The unreadable file (and at start-up every picture of this store) goes into a folder of
+    // its own, where no later save touches it.
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString folder = pathIn(m_dataDirectory, QStringLiteral("Unreadable history ") + stamp);
     for (int n = 2; QFileInfo::exists(folder); ++n)
-        folder = pathIn(m_dataDirectory,
-                        QStringLiteral("Unreadable history %1 (%2)").arg(stamp).arg(n));
+        folder =
+            pathIn(m_dataDirectory, QStringLiteral("Unreadable history %1 (%2)").arg(stamp).arg(n));
     if (!QDir().mkpath(folder) ||
         !QFile::rename(historyFilePath(), pathIn(folder, QStringLiteral("data.json")))) {
-        m_historyFileBlocked = true;
+        QDir().rmdir(folder);
         qWarning().noquote() << "could not set aside the unreadable" << historyFilePath();
-        return;
+        return false;
     }
-    for (const QString &name : QDir(m_imageDirectory).entryList(QDir::Files | QDir::Hidden))
-        if (HistoryCodec::isStoreFileName(name))
-            QFile::rename(pathIn(m_imageDirectory, name), pathIn(folder, name));
+    if (withPictures) {
+        for (const QString &name : QDir(m_imageDirectory).entryList(QDir::Files | QDir::Hidden))
+            if (HistoryCodec::isStoreFileName(name))
+                QFile::rename(pathIn(m_imageDirectory, name), pathIn(folder, name));
+    }
     qWarning().noquote() << "the unreadable history was set aside in" << folder;
+    return true;
 }

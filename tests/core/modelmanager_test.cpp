@@ -11,13 +11,15 @@ class RecordingPersistence : public HistoryPersistence {
 public:
     explicit RecordingPersistence(QList<ProjectPtr> initial = {}) : m_initial(std::move(initial)) {}
     QList<ProjectPtr> loadHistory() override { return m_initial; }
-    void saveHistory(const ProjectPtr &changed, const QList<ProjectPtr> &history) override
+    std::optional<QString> saveHistory(const ProjectPtr &changed,
+                                       const QList<ProjectPtr> &history) override
     {
         std::lock_guard lock(mutex);
         if (changed)
             savedIds << changed->id;
         lastWritten = history;
         ++writes;
+        return std::nullopt;
     }
     std::mutex mutex;
     QStringList savedIds;

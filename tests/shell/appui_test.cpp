@@ -54,3 +54,15 @@ TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
     ASSERT_TRUE(project);
     EXPECT_EQ(project->currentModel()->prompt, QStringLiteral("a lighthouse at dusk"));
 }
+
+TEST(AppUi, AFailedSaveShowsItsMessageInTheWindow)
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = AppWindow::load(engine);
+    ASSERT_TRUE(window);
+    const QString message = ModelManager::saveFailureMessage(QStringLiteral("no space left"));
+    emit ModelManager::shared().saveFailed(message);
+    QQuickItem *alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = find(window, "alertText")) != nullptr; }));
+    EXPECT_EQ(alert->property("text").toString(), "Your work could not be saved: no space left");
+}

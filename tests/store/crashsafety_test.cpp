@@ -18,7 +18,7 @@ TEST(CrashSafety, AHistoryKilledMidSaveAlwaysParsesAndNamesOnlyExistingPictures)
     int checkedFiles = 0;
     for (int kill = 0; kill < 60; ++kill) {
         QProcess saver;
-        saver.start(QStringLiteral(CRASH_SAVER), {dir.path()});
+        saver.start(QStringLiteral(STORE_SAVER), {"crash", dir.path()});
         ASSERT_TRUE(saver.waitForStarted());
         ASSERT_TRUE(saver.waitForReadyRead(10000)) << "the saver never finished a first save";
         QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));

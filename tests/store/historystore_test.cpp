@@ -118,22 +118,28 @@ TEST_F(HistoryStoreTest, APictureReplacedInMemoryIsWrittenAndAnUnchangedOneIsLef
     EXPECT_TRUE(samePicture(QImage(outputPath), filledImage(64, 48, Qt::white)));
 }
 
-TEST_F(HistoryStoreTest, SavingWithoutAChangedProjectWritesNoPictureButPrunesOnlyItsOwnNames)
+TEST_F(HistoryStoreTest, OnlyTheFirstSaveAfterOpeningDeletesPicturesThatNoRecordNames)
 {
     auto project = projectWithPicture(Qt::blue);
-    project->re_generate.at(0)->imageOutputName = "2F1C3A4B-0000-4000-8000-00000000000A_output.jpeg";
-    const QStringList foreign = {"notes.txt", "legacy-output.png",
-                                 "not-a-uuid_output.jpeg"};
+    ASSERT_EQ(store->saveHistory(project, {project}), std::nullopt);
+    const QStringList foreign = {"notes.txt", "legacy-output.png", "not-a-uuid_output.jpeg"};
     const QStringList orphans = {"11111111-2222-4333-8444-555555555555_output.jpeg",
                                  "11111111-2222-4333-8444-555555555555_outputPrv.jpeg.Ab12Cd"};
     for (const QString &name : foreign + orphans)
         ASSERT_TRUE(writeJpeg(imagePath(name), 4, 4));
-
-    store->saveHistory(nullptr, {project});
-    QStringList expected = foreign;
+    QStringList expected = foreign + QStringList{*project->currentModel()->imageOutputName,
+                                                 *project->currentModel()->imageOutputPreviewName};
     expected.sort();
-    EXPECT_EQ(imageFiles(), expected); // no picture written, orphans of this store deleted
-    EXPECT_EQ(readHistoryFile().size(), 1);
+
+    // Saves delete only pictures of projects they deleted or replaced.
+    ASSERT_EQ(store->saveHistory(nullptr, {project}), std::nullopt);
+    EXPECT_EQ(imageFiles().size(), expected.size() + orphans.size());
+    // Left by a save cut short: the first save after the next opening deletes them.
+    auto reopened = makeStore();
+    const QList<ProjectPtr> history = reopened->loadHistory();
+    EXPECT_EQ(imageFiles().size(), expected.size() + orphans.size());
+    ASSERT_EQ(reopened->saveHistory(nullptr, history), std::nullopt);
+    EXPECT_EQ(imageFiles(), expected);
 }
 
 TEST_F(HistoryStoreTest, DeletingTheLastProjectLeavesAnEmptyListAndNoPictures)
@@ -314,3 +320,76 @@ TEST_F(HistoryStoreTest, SaveProjectWritesThroughTheSharedStateAndAnnouncesThePo
     EXPECT_EQ(readHistoryFile().size(), 1);
     EXPECT_EQ(imageFiles().size(), 2);
 }
+
+TEST_F(HistoryStoreTest, ARecordThatCannotBeReadIsWrittenBackUnchangedWithItsPictures)
+{
+    const QString picture = "CCCCCCCC-0000-4000-8000-000000000001_output.jpeg";
+    ASSERT_TRUE(writeJpeg(imagePath(picture), 8, 8));
+    const QJsonObject unreadable{{"id", "ODD"}, {"index", 0},
+                                 {"models", QJsonObject{{"output", picture}}}};
+    const QJsonObject empty{{"id", "EMPTY"}, {"index", 0}, {"models", QJsonArray{}}};
+    writeHistoryFile(QJsonArray{unreadable, QJsonObject{{"id", "GOOD"}, {"index", 0},
+                                                        {"models", QJsonArray{QJsonObject{}}}},
+                                empty});
+    QList<ProjectPtr> history = store->loadHistory();
+    ASSERT_EQ(history.size(), 1);
+
+    auto added = projectWithPicture(Qt::blue);
+    history.prepend(added);
+    ASSERT_EQ(store->saveHistory(added, history), std::nullopt);
+    history.removeLast(); // "GOOD" deleted
+    ASSERT_EQ(store->saveHistory(nullptr, history), std::nullopt);
+
+    const QJsonArray saved = readHistoryFile();
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved.at(0)["id"].toString(), added->id);
+    EXPECT_EQ(saved.at(1).toObject(), unreadable);
+    EXPECT_EQ(saved.at(2).toObject(), empty);
+    EXPECT_TRUE(QFile::exists(imagePath(picture)));
+    EXPECT_TRUE(makeStore()->loadHistory().size() == 1 && QFile::exists(imagePath(picture)));
+}
+
+// Two stores on one folder stand for two processes: each writes what it changed merged with
+// what the other wrote, and deletes only pictures of projects it deleted.
+TEST_F(HistoryStoreTest, StoresSharingAFolderMergeByIdAndDeleteOnlyTheirOwnDeletions)
+{
+    auto shared = projectWithPicture(Qt::gray);
+    ASSERT_EQ(store->saveHistory(shared, {shared}), std::nullopt);
+    auto first = makeStore();
+    auto second = makeStore();
+    QList<ProjectPtr> one = first->loadHistory(), two = second->loadHistory();
+
+    auto fromOne = projectWithPicture(Qt::blue);
+    one.prepend(fromOne);
+    ASSERT_EQ(first->saveHistory(fromOne, one), std::nullopt);
+    auto fromTwo = projectWithPicture(Qt::red, true);
+    two.prepend(fromTwo);
+    ASSERT_EQ(second->saveHistory(fromTwo, two), std::nullopt);
+
+    QStringList ids;
+    for (const QJsonValue &project : readHistoryFile())
+        ids << project["id"].toString();
+    EXPECT_EQ(ids, (QStringList{fromTwo->id, fromOne->id, shared->id}));
+    EXPECT_EQ(imageFiles().size(), 2 + 2 + 3);
+
+    // The first deletes its own project; the second's stays with its pictures.
+    one.removeFirst();
+    ASSERT_EQ(first->saveHistory(nullptr, one), std::nullopt);
+    const QList<ProjectPtr> reloaded = makeStore()->loadHistory();
+    ASSERT_EQ(reloaded.size(), 2);
+    EXPECT_EQ(reloaded.at(0)->id, fromTwo->id);
+    EXPECT_TRUE(samePicture(*reloaded.at(0)->currentModel()->imageOutput(), filledImage(64, 48, Qt::red)));
+    EXPECT_EQ(imageFiles().size(), 2 + 3);
+
+    // A project the other deleted is not brought back by a later save of this one.
+    two.removeLast();
+    ASSERT_EQ(second->saveHistory(nullptr, two), std::nullopt);
+    auto again = projectWithPicture(Qt::green);
+    one.prepend(again);
+    ASSERT_EQ(first->saveHistory(again, one), std::nullopt);
+    ids.clear();
+    for (const QJsonValue &project : readHistoryFile())
+        ids << project["id"].toString();
+    EXPECT_EQ(ids, (QStringList{again->id, fromTwo->id}));
+}
+
