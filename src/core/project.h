@@ -12,7 +12,9 @@ using ProjectPtr = std::shared_ptr<Project>;
 class Project {
 public:
     Project();
+    explicit Project(QString id) : id(std::move(id)) {}
     static ProjectPtr create() { return std::make_shared<Project>(); }
+    static ProjectPtr create(QString id) { return std::make_shared<Project>(std::move(id)); }
 
     QString id;
     qint64 preindex = 0;

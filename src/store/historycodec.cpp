@@ -100,21 +100,21 @@ std::optional<QList<ProjectPtr>> decodeHistory(const QByteArray &json,
 }
 
 ProjectPtr decodeProject(const QJsonObject &object, const QString &imageDirectory,
-                         const QList<Constants::ThemePtr> &themes)
+                         const QList<Constants::ThemePtr> &themes, const QSet<QString> *existing)
 {
     // A mistyped id or index is repaired (derived id, index 0) so that the generations survive;
     // a project left without generations is dropped, as nothing can show or store it.
-    auto project = Project::create();
-    project->id = recordKey(object);
+    auto project = Project::create(recordKey(object));
     project->index = integer(object.value("index")).value_or(0);
     for (const QJsonValue &model : object.value("models").toArray())
         if (model.isObject())
-            project->re_generate.append(decodeGeneration(model.toObject(), imageDirectory, themes));
+            project->re_generate.append(
+                decodeGeneration(model.toObject(), imageDirectory, themes, existing));
     return project->re_generate.isEmpty() ? nullptr : project;
 }
 
 ModelPtr decodeGeneration(const QJsonObject &object, const QString &imageDirectory,
-                          const QList<Constants::ThemePtr> &themes)
+                          const QList<Constants::ThemePtr> &themes, const QSet<QString> *existing)
 {
     auto model = Model::create();
     if (object.value("prompt").isString())
@@ -153,7 +153,8 @@ ModelPtr decodeGeneration(const QJsonObject &object, const QString &imageDirecto
     model->imageOutputName = fileName(object.value("output"));
     model->imageOutputPreviewName = fileName(object.value("outputPrv"));
     for (const auto &name : {model->imageOutputPreviewName, model->imageOutputName}) {
-        if (name && QFileInfo::exists(pathIn(imageDirectory, *name))) {
+        if (name && (existing ? existing->contains(*name)
+                              : QFileInfo::exists(pathIn(imageDirectory, *name)))) {
             model->setStoredOutput(LazyImage::fromFile(pathIn(imageDirectory, *name)));
             break;
         }

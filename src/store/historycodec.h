@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <optional>
 
 // The history file's format: a JSON array of projects, each with its generations and the names
@@ -24,10 +25,13 @@ bool isPlainFileName(const QString &name);
 std::optional<QList<ProjectPtr>> decodeHistory(const QByteArray &json,
                                                const QString &imageDirectory,
                                                const QList<Constants::ThemePtr> &themes);
+// existing, when given, holds the names of the files in imageDirectory (saves a look per file).
 ProjectPtr decodeProject(const QJsonObject &object, const QString &imageDirectory,
-                         const QList<Constants::ThemePtr> &themes);
+                         const QList<Constants::ThemePtr> &themes,
+                         const QSet<QString> *existing = nullptr);
 ModelPtr decodeGeneration(const QJsonObject &object, const QString &imageDirectory,
-                          const QList<Constants::ThemePtr> &themes);
+                          const QList<Constants::ThemePtr> &themes,
+                          const QSet<QString> *existing = nullptr);
 
 // The generation as stored, giving a name to each of its pictures that has none yet.
 QJsonObject encodeGeneration(Model &model, const QList<Constants::ThemePtr> &themes);

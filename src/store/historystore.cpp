@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace
@@ -67,6 +68,18 @@ std::optional<QString> writePicture(const LazyImage &picture, const QString &pat
             return QStringLiteral("cannot encode the picture for %1").arg(path);
     }
     return DurableFile::replace(path, *encoded);
+}
+// The names of the files in a folder, read in one pass (cheaper than a look per file).
+std::optional<QSet<QString>> fileNamesIn(const QString &folder)
+{
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return std::nullopt;
+    QSet<QString> names;
+    while (const dirent *entry = ::readdir(directory))
+        names.insert(QFile::decodeName(entry->d_name));
+    ::closedir(directory);
+    return names;
 }
 } // namespace
 
@@ -131,11 +144,13 @@ QList<ProjectPtr> HistoryStore::loadHistory()
     const bool readable = !refresh(true, locked, nullptr);
 
     const QList<Constants::ThemePtr> themes = m_themes();
+    const std::optional<QSet<QString>> existing = fileNamesIn(m_imageDirectory);
     QList<ProjectPtr> stored;
     for (const RecordPtr &record : std::as_const(m_disk)) {
         // A record that does not decode stays in the file as it is, with its pictures.
         if (ProjectPtr project =
-                HistoryCodec::decodeProject(record->object, m_imageDirectory, themes)) {
+                HistoryCodec::decodeProject(record->object, m_imageDirectory, themes,
+                                        existing ? &*existing : nullptr)) {
             m_known.insert(project->id, {project.get(), record});
             stored.append(std::move(project));
         }
