@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Dreamloom.Ui
 import Dreamloom.Gallery
 
@@ -156,7 +157,7 @@ Flickable {
         id: question
 
         objectName: "deleteQuestion"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(300, (parent ? parent.width : 300) - 40)
         modal: true
