@@ -16,7 +16,14 @@ HomeYourArtsCollection::HomeYourArtsCollection(ModelManager &manager, ThumbnailL
     colDelegate = this;
     setProperty("restorationIdentifier", identifier);
     setProperty("enableDelete", true);
-    rebuildModels();
+    // The history loads in the background at start-up; the gallery fills in when it arrives.
+    if (m_manager.isHistoryLoaded())
+        rebuildModels();
+    else
+        connect(&m_manager, &ModelManager::historyLoaded, this, [this] {
+            rebuildModels();
+            reloadData();
+        });
 }
 
 void HomeYourArtsCollection::appear()
