@@ -1,11 +1,13 @@
 // The galleries with a generated history of 10,000 projects of 512 x 512 pictures (output and
 // output copy files; sixteen distinct pictures hard-linked under every project's names).
-// Each benchmark measures its own reference in the same run and reports the ratio:
+// Each benchmark measures its own reference in the same run and reports the ratio of the fastest
+// runs of each:
 //  - the masonry layout of 10,000 cells against a bare loop over the 10,000 sizes;
 //  - opening the your-arts page (history loaded at start-up) to its first screenful of
 //    thumbnails against decoding only those pictures at their thumbnail size, one after another;
-//  - scrolling the whole gallery end to end, a screen per frame, then letting the last screenful
-//    fill in: pictures made and dropped, and the peak resident growth (the cache bound beside it);
+//  - scrolling the whole gallery end to end, two screens per 16 ms frame, then letting the last
+//    screenful fill in: pictures made and dropped, the peak resident growth over the whole scroll
+//    and over its second half (the thumbnail cache's bound beside it);
 //  - start-up to the home screen's first frame with the 10,000-project history against an empty
 //    one.
 #include "appwindow.h"
@@ -42,17 +44,19 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Average milliseconds of work over runs repeated for at least 50 ms.
+// The fastest run of work among runs repeated for at least 50 ms (the machine may be shared:
+// the fastest run is the one least disturbed).
 template <typename Work>
-double averageMs(Work work)
+double fastestMs(Work work)
 {
-    int runs = 0;
+    double fastest = 1e300;
     const auto start = Clock::now();
     do {
+        const auto run = Clock::now();
         work();
-        ++runs;
+        fastest = std::min(fastest, msSince(run));
     } while (msSince(start) < 50);
-    return msSince(start) / runs;
+    return fastest;
 }
 
 qint64 statusKb(const char *field)
@@ -172,8 +176,8 @@ void BM_MasonryLayout10000(benchmark::State &state)
         layout.prepare();
         benchmark::DoNotOptimize(layout.contentSize);
     }
-    const double layoutMs = averageMs([&] { layout.prepare(); });
-    const double referenceMs = averageMs([&] {
+    const double layoutMs = fastestMs([&] { layout.prepare(); });
+    const double referenceMs = fastestMs([&] {
         qreal sum = 0;
         for (qsizetype i = 0; i < projectCount; ++i) {
             const QSizeF size = sizes.notionalSize({i, 0});
@@ -221,8 +225,7 @@ ModelManager &managerWithHistory()
 void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
 {
     ModelManager &manager = managerWithHistory();
-    double openMs = 0;
-    int opened = 0;
+    double openMs = 1e300;
     QList<std::pair<QString, QSize>> shown; // the screenful's pictures and decode sizes
     for (auto _ : state) {
         ThumbnailCache cache;
@@ -233,8 +236,7 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
         gallery.setViewWidth(phoneWidth);
         gallery.setViewport(0, phoneHeight);
         waitForScreenful(gallery, 0, phoneHeight);
-        openMs += msSince(start);
-        ++opened;
+        openMs = std::min(openMs, msSince(start));
         if (shown.isEmpty()) {
             for (const auto &attributes : gallery.layout().cachedAttributes) {
                 const QRectF frame = attributes.frame.translated(0, gallery.topInset());
@@ -248,7 +250,7 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
             }
         }
     }
-    const double referenceMs = averageMs([&] {
+    const double referenceMs = fastestMs([&] {
         for (const auto &[path, size] : shown) {
             QImageReader reader(path);
             reader.setScaledSize(size);
@@ -256,9 +258,9 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
         }
     });
     state.counters["pictures"] = double(shown.size());
-    state.counters["open_ms"] = openMs / opened;
+    state.counters["open_ms"] = openMs;
     state.counters["reference_ms"] = referenceMs;
-    state.counters["ratio"] = openMs / opened / referenceMs;
+    state.counters["ratio"] = openMs / referenceMs;
 }
 BENCHMARK(BM_OpenYourArtsFirstScreenful)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -277,7 +279,10 @@ void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
         int frames = 0;
         int mostCells = 0;
         const qreal end = gallery.contentHeight() - phoneHeight;
+        qint64 halfwayPeak = 0;
         for (; top < end; top = std::min(end, top + screensPerFrame * phoneHeight), ++frames) {
+            if (!halfwayPeak && top > end / 2)
+                halfwayPeak = statusKb("VmHWM");
             gallery.setViewport(top, phoneHeight);
             mostCells = std::max(mostCells, gallery.rowCount());
             const auto frameStart = Clock::now();
@@ -294,11 +299,13 @@ void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
         state.counters["cells_most"] = mostCells;
         state.counters["made"] = double(counts.made);
         state.counters["dropped"] = double(counts.dropped);
-        state.counters["peak_growth_MB"] = (statusKb("VmHWM") - before) / 1024.0;
+        const qint64 peak = statusKb("VmHWM");
+        state.counters["peak_growth_MB"] = (peak - before) / 1024.0;
+        state.counters["second_half_growth_MB"] = (peak - halfwayPeak) / 1024.0;
         state.counters["cache_bound_MB"] = 48;
     }
 }
-BENCHMARK(BM_ScrollWholeGalleryEndToEnd)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollWholeGalleryEndToEnd)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Start-up to the home screen's first frame: the shared state is created on the stored history
 // (whose load runs on the save worker, as in the app), then the window comes up. The window's
@@ -327,15 +334,13 @@ void BM_StartupToHomeScreen(benchmark::State &state)
 {
     Fixture &f = fixture();
     startupMs(f.empty); // the first window pays for one-time set-up (fonts, types)
-    double full = 0, empty = 0;
-    int runs = 0;
+    double full = 1e300, empty = 1e300;
     for (auto _ : state) {
-        empty += startupMs(f.empty);
-        full += startupMs(f.full);
-        ++runs;
+        empty = std::min(empty, startupMs(f.empty));
+        full = std::min(full, startupMs(f.full));
     }
-    state.counters["empty_ms"] = empty / runs;
-    state.counters["history10000_ms"] = full / runs;
+    state.counters["empty_ms"] = empty;
+    state.counters["history10000_ms"] = full;
     state.counters["ratio"] = full / empty;
 }
 BENCHMARK(BM_StartupToHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
