@@ -52,10 +52,13 @@ ModelManager &ModelManager::shared()
 {
     static ModelManager *instance = [] {
         auto *manager = new ModelManager(defaultPersistence());
-        // Saves still queued when the application quits are written before it exits.
-        if (auto *app = QCoreApplication::instance())
+        // Saves still queued when the application quits are written before it exits, and the
+        // history load (or a save) never outlives the application, however main returns.
+        if (auto *app = QCoreApplication::instance()) {
             QObject::connect(app, &QCoreApplication::aboutToQuit, manager,
                              [manager] { manager->waitForSaves(); });
+            qAddPostRoutine([] { shared().waitForSaves(); });
+        }
         return manager;
     }();
     return *instance;
