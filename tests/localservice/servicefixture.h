@@ -20,6 +20,13 @@ protected:
         settings = DeploymentSettings::generateLocal(QStringLiteral("http://127.0.0.1"));
         LocalService::Options options;
         options.testControl = true;
+        startService(options);
+    }
+
+    void startService(const LocalService::Options &options)
+    {
+        client.reset();
+        service.reset();
         service = LocalService::start(settings, options);
         ASSERT_TRUE(service);
         client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
