@@ -6,7 +6,11 @@
 #include "servicefixture.h"
 
 #include <QJsonArray>
+#include <arpa/inet.h>
 #include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 QImage filled(int width, int height, QRgb colour)
@@ -26,6 +30,20 @@ QByteArray fromBase64(const QJsonValue &value)
     return QByteArray::fromBase64(value.toString().toLatin1());
 }
 
+// A loopback port nobody listens on.
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
 bool isInteger(const QJsonValue &value, int expected)
 {
     return value.isDouble() && value.toDouble() == expected;
@@ -35,21 +53,20 @@ bool isInteger(const QJsonValue &value, int expected)
 class BackendTest : public ServiceFixture
 {
 protected:
-    void SetUp() override
+    BackendTest()
     {
-        settings = DeploymentSettings::generateLocal(QStringLiteral("http://127.0.0.1"));
         engineSettings = *BackendSettings::fromUrl(engine.url(), nullptr);
         engineSettings.auth = QStringLiteral("ann:s3cret");
         engineSettings.models.insert(QStringLiteral("anythingv3"), QStringLiteral("anything-v3.safetensors"));
         engineSettings.timeoutSeconds = 2;
-        restart();
+        engineSettings.queue = {1, 1};
     }
 
-    void restart()
+    LocalService::Options serviceOptions() const override
     {
         LocalService::Options options;
         options.backend = engineSettings;
-        startService(options);
+        return options;
     }
 
     static QJsonObject withModel(const char *model)
@@ -222,11 +239,8 @@ TEST_F(BackendTest, MapsEngineFailuresToGatewayAnswers)
     EXPECT_TRUE(near(local.pixel(128, 96), picture.pixel(0, 0)));
 
     // An engine nobody listens for.
-    engineSettings.url = QStringLiteral("http://127.0.0.1:%1").arg([] {
-        httplib::Server probe;
-        return probe.bind_to_any_port("127.0.0.1"); // free once the probe is gone
-    }());
-    restart();
+    engineSettings.url = QStringLiteral("http://127.0.0.1:%1").arg(freePort());
+    startService(serviceOptions());
     const auto unreachable = textToImage(generationParameters());
     ASSERT_TRUE(unreachable);
     EXPECT_EQ(unreachable->status, 502);
@@ -235,8 +249,6 @@ TEST_F(BackendTest, MapsEngineFailuresToGatewayAnswers)
 
 TEST_F(BackendTest, QueueIsBoundedAndForgetsClientsThatLeft)
 {
-    engineSettings.queue = {1, 1};
-    restart();
     engine.set("/sdapi/v1/txt2img", {200, "", true});
     auto send = [this](httplib::Client &client) {
         const QJsonObject parameters = generationParameters();

@@ -86,12 +86,19 @@ std::pair<std::string, size_t> floodHeaders(quint16 port, size_t limit)
 }
 } // namespace
 
-TEST_F(ServiceFixture, SlowClientsDoNotStarveOthers)
+class SlowClientTest : public ServiceFixture
 {
-    LocalService::Options options;
-    options.limits.headDeadlineMs = 1500;
-    startService(options);
-    // 200 clients that start a request and never finish its headers.
+protected:
+    LocalService::Options serviceOptions() const override
+    {
+        LocalService::Options options;
+        options.limits.headDeadlineMs = 1500;
+        return options;
+    }
+};
+
+TEST_F(SlowClientTest, SlowClientsDoNotStarveOthers)
+{    // 200 clients that start a request and never finish its headers.
     std::vector<int> slow;
     for (int i = 0; i < 200; ++i) {
         const int fd = connectTo(service->port());

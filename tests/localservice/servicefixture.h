@@ -18,9 +18,14 @@ protected:
     void SetUp() override
     {
         settings = DeploymentSettings::generateLocal(QStringLiteral("http://127.0.0.1"));
+        startService(serviceOptions());
+    }
+
+    virtual LocalService::Options serviceOptions() const
+    {
         LocalService::Options options;
         options.testControl = true;
-        startService(options);
+        return options;
     }
 
     void startService(const LocalService::Options &options)
