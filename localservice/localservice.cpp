@@ -4,6 +4,7 @@
 #include "routetable.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <httplib.h>
 
 namespace {
@@ -78,6 +79,11 @@ void LocalService::announceEnhancementHost(const QString &base)
 {
     if (m_testControl)
         m_control->announce(1, base);
+}
+
+QJsonObject LocalService::lastParameters(const QString &route) const
+{
+    return QJsonDocument::fromJson(m_control->lastParameters(route)).object();
 }
 
 int LocalService::requestCount(const QString &route) const
