@@ -1,6 +1,9 @@
 #pragma once
 
+#include "backendsettings.h"
 #include "deploymentsettings.h"
+#include "picturequeue.h"
+#include "serverlimits.h"
 #include "testcontrol.h"
 
 #include <QJsonObject>
@@ -18,6 +21,12 @@ struct LocalServiceOptions {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 0; // 0 picks a free port
     bool testControl = false;
+    // Forward picture requests to this image engine instead of making them here.
+    std::optional<BackendSettings> backend;
+    ServerLimits limits;
+    // Pictures made here at once (0: one per processor core, at most four) and waiting;
+    // with a backend, its own limits apply.
+    QueueLimits queue{0, 16};
 };
 
 // The local generation and enhancement service on its own threads: the configuration

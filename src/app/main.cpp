@@ -40,7 +40,8 @@ int main(int argc, char **argv)
                                 : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
-    const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
+    const std::unique_ptr<AppServices> services =
+        AppServices::start(options->deploymentFile, &error, options->backendUrl);
     if (!services) {
         std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
         return 2;

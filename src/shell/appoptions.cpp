@@ -9,6 +9,10 @@ const QCommandLineOption deploymentOption(
     QStringLiteral("deployment"),
     QStringLiteral("Use the configuration host, keys and addresses of this settings file."),
     QStringLiteral("FILE"));
+const QCommandLineOption backendOption(
+    QStringLiteral("backend"),
+    QStringLiteral("Make pictures on the sdapi/v1 image engine at URL, such as http://127.0.0.1:7860."),
+    QStringLiteral("URL"));
 const QCommandLineOption generateOption(
     QStringLiteral("generate"),
     QStringLiteral("Generate a picture for PROMPT without a window, then quit."),
@@ -34,7 +38,7 @@ void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Dreamloom turns a prompt into a picture."));
     parser.addHelpOption();
-    parser.addOptions({deploymentOption, generateOption, outOption, saveOption, deviceOption,
+    parser.addOptions({deploymentOption, backendOption, generateOption, outOption, saveOption, deviceOption,
                        screenshotOption, pageOption});
 }
 } // namespace
@@ -55,6 +59,12 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
     options.help = parser.isSet(QStringLiteral("help"));
     if (parser.isSet(deploymentOption))
         options.deploymentFile = parser.value(deploymentOption);
+    if (parser.isSet(backendOption))
+        options.backendUrl = parser.value(backendOption);
+    if (options.backendUrl && options.deploymentFile) {
+        *error = QStringLiteral("--backend works with the embedded service, not with --deployment");
+        return std::nullopt;
+    }
     if (parser.isSet(generateOption))
         options.generatePrompt = parser.value(generateOption);
     options.outFile = parser.value(outOption);

@@ -10,6 +10,8 @@
 struct AppOptions {
     // A deployment settings file to use instead of the embedded local service.
     std::optional<QString> deploymentFile;
+    // The sdapi/v1 image engine the embedded service forwards picture requests to.
+    std::optional<QString> backendUrl;
     // Headless mode: generate a picture for this prompt, without a window.
     std::optional<QString> generatePrompt;
     // Where the headless picture goes (a JPEG file); empty for the default name.
