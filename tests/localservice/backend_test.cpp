@@ -322,3 +322,25 @@ TEST(BackendSettingsTest, ReadsTheBackendObjectNamingBadFields)
         EXPECT_TRUE(error.contains(QLatin1String(field))) << error.toStdString();
     }
 }
+
+TEST_F(BackendTest, StoppingEndsEngineCallsAndWaits)
+{
+    engine.set("/sdapi/v1/txt2img", {200, "", true});
+    auto send = [this](httplib::Client &client) {
+        const QJsonObject parameters = generationParameters();
+        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
+        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
+    };
+    httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port());
+    auto running = std::async(std::launch::async, [&] { return send(first); });
+    ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
+    auto waiting = std::async(std::launch::async, [&] { return send(second); });
+    ASSERT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+
+    service->stop(); // returns although the engine still holds its request
+    for (auto *outcome : {&running, &waiting}) {
+        const httplib::Result result = outcome->get();
+        EXPECT_TRUE(!result || result->status == 503);
+    }
+    EXPECT_EQ(engine.count(), 1u);
+}
