@@ -2,9 +2,12 @@
 // output copy of 512 x 512 (three JPEG files):
 //  - opening it and producing the first 20 gallery thumbnails (128 x 128), against decoding
 //    only those 20 files at thumbnail scale, and against loading every picture eagerly;
-//  - saving one new project into it, against writing its three JPEGs and the JSON alone.
+//  - saving one new project into it, against writing its three JPEGs and the JSON alone with the
+//    same syncs and renames.
 // Peak memory of each opening variant is reported as peak_MB (resident high-water mark above
 // the resident size before the run).
+#include "benchratios.h"
+#include "durablefile.h"
 #include "historycodec.h"
 #include "jpeg.h"
 #include "historystore.h"
@@ -201,6 +204,9 @@ void BM_SaveOneProject(benchmark::State &state)
     store->saveHistory(nullptr, history);
 }
 
+// What a save of one new project cannot avoid, with the same safety: its two pictures encoded
+// once each, written as three files and the whole list (serialised beforehand) as one, each
+// through a synced temporary file and a rename, and both folders synced.
 void BM_Reference_WriteThreeJpegsAndJson(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -208,26 +214,41 @@ void BM_Reference_WriteThreeJpegsAndJson(benchmark::State &state)
     QJsonArray projects;
     for (const ProjectPtr &project : history)
         projects.append(HistoryCodec::encodeProject(*project, {}));
+    projects.prepend(HistoryCodec::encodeProject(*newProject(), {}));
     const QByteArray json = QJsonDocument(projects).toJson();
     const QString scratch = f.dir.filePath("reference");
-    QDir().mkpath(scratch);
+    const QString images = scratch + "/images";
+    QDir().mkpath(images);
     for (auto _ : state) {
         state.PauseTiming();
         const ProjectPtr project = newProject();
         state.ResumeTiming();
         const ModelPtr &model = project->re_generate.at(0);
-        model->imageInput->image().save(scratch + "/input.jpeg", "JPEG", 100);
-        model->imageOutput()->save(scratch + "/output.jpeg", "JPEG", 100);
-        model->imageOutput()->save(scratch + "/outputPrv.jpeg", "JPEG", 100);
-        QFile file(scratch + "/data.json");
-        file.open(QIODevice::WriteOnly);
-        file.write(json);
+        const QByteArray input = encodeJpeg(model->imageInput->image());
+        const QByteArray output = encodeJpeg(*model->imageOutput());
+        const bool written = !DurableFile::replace(images + "/input.jpeg", input) &&
+                             !DurableFile::replace(images + "/output.jpeg", output) &&
+                             !DurableFile::replace(images + "/outputPrv.jpeg", output) &&
+                             !DurableFile::syncFolder(images) &&
+                             !DurableFile::replace(scratch + "/data.json", json) &&
+                             !DurableFile::syncFolder(scratch);
+        if (!written)
+            state.SkipWithError("cannot write the reference files");
     }
 }
-} // namespace
 
-BENCHMARK(BM_OpenHistoryAndFirstThumbnails)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Reference_DecodeTwentyAtThumbnailScale)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Reference_EagerLoadEveryPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SaveOneProject)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_Reference_WriteThreeJpegsAndJson)->Unit(benchmark::kMillisecond)->Iterations(20);
+const int briefIterations = BenchRatios::brief() ? 2 : 0;
+BENCHMARK(BM_OpenHistoryAndFirstThumbnails)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 15);
+BENCHMARK(BM_Reference_DecodeTwentyAtThumbnailScale)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 15);
+BENCHMARK(BM_SaveOneProject)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
+BENCHMARK(BM_Reference_WriteThreeJpegsAndJson)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
+DREAMLOOM_BENCH_RATIO(BM_OpenHistoryAndFirstThumbnails, BM_Reference_DecodeTwentyAtThumbnailScale, 1.5);
+DREAMLOOM_BENCH_RATIO(BM_SaveOneProject, BM_Reference_WriteThreeJpegsAndJson, 2);
+// Loading every picture at once takes about a minute here: left out of brief runs.
+[[maybe_unused]] const bool eagerRegistered =
+    BenchRatios::brief() ||
+    benchmark::RegisterBenchmark("BM_Reference_EagerLoadEveryPicture",
+                                 BM_Reference_EagerLoadEveryPicture)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+} // namespace

@@ -2,6 +2,7 @@
 // picture over loopback HTTP, with the generator and resampler alone, each next to a bare JPEG
 // encode of the same picture as the reference; and the front layer that receives requests,
 // next to the HTTP library's own server answering the same way.
+#include "benchratios.h"
 #include "hs256token.h"
 #include "imageops.h"
 #include "jpegcodec.h"
@@ -133,3 +134,11 @@ void BM_LibraryServerRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_LibraryServerRoundTrip)->Arg(0)->Arg(2 << 20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
+
+[[maybe_unused]] static const bool ratios =
+    BenchRatios::add("BM_GeneratePicture512", "BM_JpegEncode512") &&
+    BenchRatios::add("BM_TextToImageAnswer512", "BM_JpegEncode512") &&
+    BenchRatios::add("BM_Upscale4xResample512", "BM_JpegEncode2048") &&
+    BenchRatios::add("BM_Upscale4xAnswer512", "BM_JpegEncode2048") &&
+    BenchRatios::add("BM_FrontLayerRoundTrip/0", "BM_LibraryServerRoundTrip/0") &&
+    BenchRatios::add("BM_FrontLayerRoundTrip/2097152", "BM_LibraryServerRoundTrip/2097152");

@@ -1,5 +1,6 @@
 // The result screen's picture work against its references: the JPEG with its XMP description
 // against the bare JPEG encode, and the loading frames against one 512 picture's encode.
+#include "benchratios.h"
 #include "flickerframes.h"
 #include "jpeg.h"
 #include "picturemetadata.h"
@@ -48,3 +49,8 @@ void BM_FlickerFramesFirstUse(benchmark::State &state)
 }
 BENCHMARK(BM_FlickerFramesFirstUse)->Unit(benchmark::kMillisecond);
 } // namespace
+
+[[maybe_unused]] static const bool ratios =
+    BenchRatios::add("BM_JpegWithDescription/512", "BM_PlainJpeg/512") &&
+    BenchRatios::add("BM_JpegWithDescription/2048", "BM_PlainJpeg/2048") &&
+    BenchRatios::add("BM_FlickerFramesFirstUse", "BM_PlainJpeg/512");

@@ -1,5 +1,6 @@
 // The service client's own cost per request against a bare JPEG encode of the same scaled
 // picture, and a loopback image-to-image round trip against libcurl sending the same body.
+#include "benchratios.h"
 #include "composition.h"
 #include "curlhttpclient.h"
 #include "imageresize.h"
@@ -203,3 +204,9 @@ void BM_RoundTripCurlSameBody(benchmark::State &state)
 }
 BENCHMARK(BM_RoundTripCurlSameBody)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
+[[maybe_unused]] static const bool ratios =
+    BenchRatios::add("BM_TextToImageOwnCost", "BM_JpegEncodeOfScaledPicture") &&
+    BenchRatios::add("BM_ImageToImageOwnCost3000x2000", "BM_JpegEncodeOfScaledPicture") &&
+    BenchRatios::add("BM_RoundTripHttpClientSameBody", "BM_RoundTripCurlSameBody") &&
+    BenchRatios::add("BM_RoundTripImageToImage", "BM_RoundTripCurlSameBody");

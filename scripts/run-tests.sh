@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite: the main build with every
-# test, the AddressSanitizer+UBSan build, the ThreadSanitizer stress tests, and short fuzz runs.
+# Installs what is needed, builds, and runs the whole test suite:
+#  1. the main build with every test (in parallel) and a brief run of every benchmark;
+#  2. the AddressSanitizer + LeakSanitizer + UBSan build of the tests labelled asan;
+#  3. the ThreadSanitizer build of the tests labelled tsan;
+#  4. short fuzz runs (clang, AddressSanitizer, UBSan where the target adds it, halting on the
+#     first report).
+# Each sanitizer stage builds only the tests it runs. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,21 +15,35 @@ chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 # Let ccache reuse objects compiled in another checkout of the same sources.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+started=$SECONDS
+stage() { echo; echo "== $* (at $(( (SECONDS - started) / 60 ))m$(( (SECONDS - started) % 60 ))s)"; }
 
-echo "== main build and tests"
-cmake --workflow --preset dev
+stage "main build and tests"
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$jobs"
+ctest --preset dev
 
-echo "== AddressSanitizer + UBSan"
-cmake --workflow --preset asan
+stage "benchmarks (brief runs, ratios to their references)"
+for bench in build/dev/bench/*; do
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
+  echo "-- $(basename "$bench")"
+  DREAMLOOM_BENCH_BRIEF=1 "$bench" 2>&1 | grep -v '^delete '
+done
 
-echo "== ThreadSanitizer (tests labelled tsan)"
+stage "AddressSanitizer + LeakSanitizer + UBSan (tests labelled asan)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan
+
+stage "ThreadSanitizer (tests labelled tsan)"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target tsan_tests
+cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan
 
-echo "== fuzzing (short bounded runs)"
+stage "fuzzing (short bounded runs)"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
+cmake --build --preset fuzz -j "$jobs"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fuzz_seconds=${FUZZ_SECONDS:-20}
 for target in build/fuzz/tests/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
@@ -35,4 +54,4 @@ for target in build/fuzz/tests/fuzz/fuzz_*; do
     || { tail -n 40 "$work.log"; exit 1; }
   tail -n 1 "$work.log"
 done
-echo "all test stages passed"
+stage "all test stages passed"

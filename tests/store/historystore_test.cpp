@@ -393,3 +393,43 @@ TEST_F(HistoryStoreTest, StoresSharingAFolderMergeByIdAndDeleteOnlyTheirOwnDelet
     EXPECT_EQ(ids, (QStringList{again->id, fromTwo->id}));
 }
 
+
+// The save worker writes projects (naming their pictures) while the main thread reads the
+// records it shows and deletes projects: the run under ThreadSanitizer must stay silent, no
+// update may be lost, and the file ends up naming exactly the projects kept.
+TEST_F(HistoryStoreTest, SavesOnTheWorkerWhileTheMainThreadReadsAndDeletes)
+{
+    NotificationCenter center;
+    ModelManager manager(store, &center);
+    constexpr int rounds = 40;
+    QStringList kept;
+    QSet<QString> doomedIds;
+    const auto removeDoomed = [&](QList<ProjectPtr> &history) {
+        history.removeIf([&](const ProjectPtr &p) { return doomedIds.contains(p->id); });
+    };
+    for (int round = 0; round < rounds; ++round) {
+        auto doomed = projectWithPicture(Qt::red);
+        auto keep = projectWithPicture(Qt::blue);
+        kept << keep->id;
+        doomedIds << doomed->id;
+        manager.saveProject(doomed);
+        manager.saveProject(keep);
+        // What a screen reads while the worker writes: the names and pictures of its records.
+        for (const ProjectPtr &project : manager.history()) {
+            const ModelPtr model = project->currentModel();
+            ASSERT_TRUE(model->imageOutputName.has_value());
+            EXPECT_TRUE(model->imageOutput().has_value());
+        }
+        manager.updateHistory(removeDoomed);
+    }
+    // A deletion can come before the worker added the project: delete the late ones too.
+    manager.waitForSaves();
+    manager.updateHistory(removeDoomed);
+    EXPECT_EQ(manager.waitForSaves(), std::nullopt);
+    QStringList written;
+    for (const QJsonValue &project : readHistoryFile())
+        written << project["id"].toString();
+    std::reverse(kept.begin(), kept.end());
+    EXPECT_EQ(written, kept);
+    EXPECT_EQ(imageFiles().size(), 2 * rounds);
+}
