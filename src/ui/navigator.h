@@ -21,9 +21,12 @@ public:
 
     // The caller sets the shared open project first.
     Q_INVOKABLE void openResult(ResultMode mode, QRectF rect = QRectF());
+    // The edit screen for the shared edit model; the caller sets it first.
+    Q_INVOKABLE void openEdit();
 
 signals:
     void resultRequested(Navigator::ResultMode mode, QRectF rect);
+    void editRequested();
 
 private:
     explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}
