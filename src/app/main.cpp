@@ -4,6 +4,7 @@
 #include "appwindow.h"
 #include "defaults.h"
 #include "device.h"
+#include "headlessedit.h"
 #include "headlessgenerate.h"
 #include "launchservices.h"
 #include "modelmanager.h"
@@ -35,9 +36,10 @@ int main(int argc, char **argv)
     }
 
     // The headless mode needs no display.
+    const bool headless = options->generatePrompt || options->editPicture;
     const std::unique_ptr<QCoreApplication> app =
-        options->generatePrompt ? std::make_unique<QCoreApplication>(argc, argv)
-                                : std::make_unique<QGuiApplication>(argc, argv);
+        headless ? std::make_unique<QCoreApplication>(argc, argv)
+                 : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
     const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
@@ -55,6 +57,14 @@ int main(int argc, char **argv)
         QTextStream err(stderr);
         HeadlessGenerate job(ModelManager::shared(), Navigator::shared(), out, err);
         return job.run({*options->generatePrompt, options->outFile, options->save});
+    }
+
+    if (options->editPicture) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        HeadlessEdit job(ModelManager::shared(), out, err);
+        return job.run({*options->editPicture, options->removeMask, options->fixFace,
+                        options->upscale, options->outFile});
     }
 
     if (options->device)
