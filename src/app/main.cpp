@@ -4,6 +4,7 @@
 #include "appwindow.h"
 #include "defaults.h"
 #include "device.h"
+#include "editshowcase.h"
 #include "headlessedit.h"
 #include "headlessgenerate.h"
 #include "launchservices.h"
@@ -36,7 +37,8 @@ int main(int argc, char **argv)
     }
 
     // The headless mode needs no display.
-    const bool headless = options->generatePrompt || options->editPicture;
+    const bool headless =
+        options->generatePrompt || (options->editPicture && options->screenshotFile.isEmpty());
     const std::unique_ptr<QCoreApplication> app =
         headless ? std::make_unique<QCoreApplication>(argc, argv)
                  : std::make_unique<QGuiApplication>(argc, argv);
@@ -59,7 +61,7 @@ int main(int argc, char **argv)
         return job.run({*options->generatePrompt, options->outFile, options->save});
     }
 
-    if (options->editPicture) {
+    if (headless && options->editPicture) {
         QTextStream out(stdout);
         QTextStream err(stderr);
         HeadlessEdit job(ModelManager::shared(), out, err);
@@ -77,7 +79,15 @@ int main(int argc, char **argv)
     scene.sceneWillConnect();
     if (options->device == DeviceKind::tablet)
         window->resize(1024, 768);
-    if (!options->screenshotFile.isEmpty())
+    if (options->editPicture) {
+        // The edit screen's picture for the README: the window on the edit screen.
+        if (!EditShowcase::screenshot(window, *options->editPicture, options->removeMask,
+                                      options->screenshotFile, &error)) {
+            std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
+            return 1;
+        }
+    } else if (!options->screenshotFile.isEmpty()) {
         AppWindow::screenshotAndQuit(window, options->screenshotFile);
+    }
     return QCoreApplication::exec();
 }

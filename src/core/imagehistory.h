@@ -25,6 +25,8 @@ public:
     std::optional<QImage> redo(bool apply);
     void clear();
 
+    bool canUndo() const { return index() > 0; }
+    bool canRedo() const { return index() + 1 < count(); }
     long index() const { return m_handler.index(); }
     qsizetype count() const { return qsizetype(m_handler.datas().size()); }
     // Bytes of picture data held, as pictures and as packed bytes.

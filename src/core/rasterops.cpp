@@ -36,10 +36,14 @@ QPainterPath strokeOutline(const QPolygonF &points, double width)
         kept = points[i];
         centre.lineTo(kept);
     }
-    if (centre.elementCount() == 1)
-        centre.lineTo(kept); // a dot: the caps make a disc
+    const double band = width + 2 * tolerance;
+    if (centre.length() == 0) {
+        QPainterPath dot;
+        dot.addEllipse(kept, band / 2, band / 2);
+        return dot;
+    }
     QPainterPathStroker stroker;
-    stroker.setWidth(width + 2 * tolerance);
+    stroker.setWidth(band);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setMiterLimit(0);

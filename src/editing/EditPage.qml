@@ -146,35 +146,48 @@ Rectangle {
         }
 
         WheelHandler {
+            target: null
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
             onWheel: event => {
                 const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.pixelDelta.y
                 d.zoomAt(point.position.x, point.position.y, d.zoom * Math.pow(1.0015, delta))
             }
         }
+        // Two fingers (or a touchpad pinch) zoom and pan, with any tool.
         PinchHandler {
+            id: pinch
             target: null
             property real startZoom: 1
-            onActiveChanged: if (active) startZoom = d.zoom
-            onActiveScaleChanged: d.zoomAt(centroid.position.x, centroid.position.y, startZoom * activeScale)
-            onTranslationChanged: delta => d.panTo(d.panX + delta.x, d.panY + delta.y)
+            property point last
+            readonly property real pinchScale: activeScale
+            readonly property point centre: centroid.position
+            onActiveChanged: if (active) { startZoom = d.zoom; last = centre }
+            onPinchScaleChanged: if (active) d.zoomAt(centre.x, centre.y, startZoom * pinchScale)
+            onCentreChanged: {
+                if (!active)
+                    return
+                d.panTo(d.panX + centre.x - last.x, d.panY + centre.y - last.y)
+                last = centre
+            }
         }
         // One-finger or left-button pan with the move tool; the middle and right buttons always.
         DragHandler {
             target: null
-            enabled: edit.tool !== Edit.brushTool
+            enabled: edit.tool !== Edit.Brush
             acceptedButtons: Qt.LeftButton
             property point start
+            readonly property vector2d moved: translation
             onActiveChanged: if (active) start = Qt.point(d.panX, d.panY)
-            onTranslationChanged: if (active) d.panTo(start.x + translation.x, start.y + translation.y)
+            onMovedChanged: if (active) d.panTo(start.x + moved.x, start.y + moved.y)
         }
         DragHandler {
             target: null
             acceptedButtons: Qt.MiddleButton | Qt.RightButton
             acceptedDevices: PointerDevice.Mouse
             property point start
+            readonly property vector2d moved: translation
             onActiveChanged: if (active) start = Qt.point(d.panX, d.panY)
-            onTranslationChanged: if (active) d.panTo(start.x + translation.x, start.y + translation.y)
+            onMovedChanged: if (active) d.panTo(start.x + moved.x, start.y + moved.y)
         }
     }
 
@@ -193,7 +206,7 @@ Rectangle {
                 objectName: "sizeButton"
                 width: 110; height: 40; radius: 20
                 color: Colors.color("Block")
-                opacity: edit.tool === Edit.brushTool ? 1 : 0
+                opacity: edit.tool === Edit.Brush ? 1 : 0
                 enabled: opacity > 0.5
                 Behavior on opacity { NumberAnimation { duration: 250 } }
                 Text {

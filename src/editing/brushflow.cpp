@@ -2,7 +2,9 @@
 
 #include "rasterops.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTouchEvent>
 
 BrushFlow::BrushFlow(QQuickItem *parent) : QQuickPaintedItem(parent)
 {

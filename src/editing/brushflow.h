@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 // The transparent drawing surface over the edit screen's picture. One finger (or a mouse or pen
 // drag) draws a stroke that shows live; when it ends, its outline goes out with brushFlowEnded

@@ -9,6 +9,7 @@
 #include "toolkit.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <QThreadPool>
 
 namespace {
@@ -51,7 +52,7 @@ void Edit::setBrushFlow(BrushFlow *flow)
     if (flow) {
         flow->setValue(&m_manager.brushValue);
         flow->setColor(QColor::fromRgbF(1.0f, 0.271f, 0.227f, 1.0f));
-        flow->setEnableFlow(m_tool == brushTool);
+        flow->setEnableFlow(m_tool == Brush);
         connect(flow, &BrushFlow::brushFlowEnded, this,
                 [this, flow](double, double, double, const QPainterPath &outline) {
                     brushFlowEnded(outline, flow->crop().size());
@@ -77,9 +78,9 @@ void Edit::load()
 
 void Edit::changeTool(int tool)
 {
-    if (tool == fixFaceTool) {
+    if (tool == FixFace) {
         // Fix face is an action: the brush goes off until it is picked again.
-        if (m_tool == brushTool) {
+        if (m_tool == Brush) {
             m_tool = -1;
             if (m_brushFlow)
                 m_brushFlow->setEnableFlow(false);
@@ -92,7 +93,7 @@ void Edit::changeTool(int tool)
         return;
     m_tool = tool;
     if (m_brushFlow)
-        m_brushFlow->setEnableFlow(tool == brushTool);
+        m_brushFlow->setEnableFlow(tool == Brush);
     emit toolChanged();
 }
 
@@ -178,7 +179,7 @@ void Edit::showFailure(const QString &message)
 {
     ResultAlert::Content alert{ResultAlert::Style::Alert, failedTitle};
     alert.message = message;
-    alert.choices = {{QStringLiteral("OK")}};
+    alert.choices = {AlertChoice{QStringLiteral("OK")}};
     m_alerts->show(alert, [](int, bool) {});
 }
 

@@ -35,9 +35,9 @@ class Edit : public QObject {
     Q_PROPERTY(BrushFlow *brushFlow READ brushFlow WRITE setBrushFlow NOTIFY brushFlowChanged)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
 public:
-    static constexpr int moveTool = 0;
-    static constexpr int brushTool = 1;
-    static constexpr int fixFaceTool = 2;
+    // Positions in the tool strip.
+    enum Tool { Move = 0, Brush = 1, FixFace = 2 };
+    Q_ENUM(Tool)
     static inline const QString toolNotification = QStringLiteral("stackview.hightlight.editTool");
 
     // The app's screen: the shared state and the real service.
@@ -47,8 +47,8 @@ public:
 
     QImage image() const { return m_image; }
     bool hasImage() const { return !m_image.isNull(); }
-    bool canUndo() { return m_editor.undo(false).has_value(); }
-    bool canRedo() { return m_editor.redo(false).has_value(); }
+    bool canUndo() const { return m_editor.canUndo(); }
+    bool canRedo() const { return m_editor.canRedo(); }
     // -1 until the tool strip reports; then the move or brush tool.
     int tool() const { return m_tool; }
     bool busy() const { return m_busy; }

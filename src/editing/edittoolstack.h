@@ -10,7 +10,7 @@ class EditToolStack : public HighlightStack {
 public:
     static constexpr int fixFaceTool = 2;
 
-    using HighlightStack::HighlightStack;
+    explicit EditToolStack(QObject *parent = nullptr) : HighlightStack(parent) {}
 
     Q_INVOKABLE void tapTool(int k);
 };

@@ -18,7 +18,8 @@ const QCommandLineOption saveOption(QStringLiteral("save"),
                                     QStringLiteral("With --generate: also keep it in the history."));
 const QCommandLineOption editOption(
     QStringLiteral("edit"),
-    QStringLiteral("Edit PICTURE without a window (with --out), then quit."),
+    QStringLiteral("Edit PICTURE without a window (with --out), or show the edit screen on it "
+                   "(with --screenshot), then quit."),
     QStringLiteral("PICTURE"));
 const QCommandLineOption removeMaskOption(
     QStringLiteral("remove-mask"),
@@ -87,8 +88,8 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
         *error = QStringLiteral("--remove-mask, --fix-face and --upscale need --edit");
         return std::nullopt;
     }
-    if (options.editPicture && options.outFile.isEmpty()) {
-        *error = QStringLiteral("--edit needs --out");
+    if (options.editPicture && options.outFile.isEmpty() == options.screenshotFile.isEmpty()) {
+        *error = QStringLiteral("--edit needs --out (or --screenshot for a picture of the edit screen)");
         return std::nullopt;
     }
     if (parser.isSet(deviceOption)) {

@@ -55,14 +55,16 @@ TEST_P(StrokeMask, IsBlackWhereTheBrushPaintedAndWhiteElsewhere)
     const QImage paint = painted(c.points, c.width, mask.size());
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x)
-            if (paint.pixel(x, y) != qRgb(255, 255, 255))
+            if (paint.pixel(x, y) != qRgb(255, 255, 255)) {
                 ASSERT_TRUE(isBlack(mask, x, y)) << c.name << " misses " << x << "," << y;
+            }
     // Far from the stroke it stays white.
     const QRectF reach = c.points.boundingRect().adjusted(-c.width, -c.width, c.width, c.width);
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x)
-            if (!reach.contains(x, y))
+            if (!reach.contains(x, y)) {
                 ASSERT_FALSE(isBlack(mask, x, y)) << c.name << " masks " << x << "," << y;
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(

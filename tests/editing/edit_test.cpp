@@ -68,7 +68,7 @@ TEST_F(EditFixture, AStrokeRemovesTheObjectAndUndoRedoGiveTheExactPictures)
     EXPECT_TRUE(waitUntil([&] { return edit->dataText().endsWith("KB"); }));
 
     // WHEN the brush paints over it
-    edit->changeTool(Edit::brushTool);
+    edit->changeTool(Edit::Brush);
     edit->brushFlowEnded(strokeOutline(scribbleOver(object), 40), QSizeF(512, 512));
     EXPECT_TRUE(edit->busy());
     ASSERT_TRUE(settled(*edit));
@@ -80,8 +80,9 @@ TEST_F(EditFixture, AStrokeRemovesTheObjectAndUndoRedoGiveTheExactPictures)
     const QRect reach = object.adjusted(-60, -60, 60, 60);
     for (int y = 0; y < 512; y += 7)
         for (int x = 0; x < 512; x += 7)
-            if (!reach.contains(x, y))
+            if (!reach.contains(x, y)) {
                 ASSERT_LE(channelDistance(removed.pixel(x, y), original.pixel(x, y)), 6) << x << "," << y;
+            }
     EXPECT_TRUE(edit->canUndo());
     EXPECT_FALSE(edit->canRedo());
     EXPECT_EQ(model->imageOutput(), original); // not written before "Done"
@@ -125,9 +126,9 @@ TEST_F(EditFixture, FixFaceAsksBeforeScalingAPictureOver512)
         SCOPED_TRACE(row.size.width());
         const ModelPtr model = editPicture(pictureWithObject(row.size, {5, 5, 10, 10}));
         auto edit = makeEdit();
-        edit->changeTool(Edit::brushTool);
-        edit->changeTool(Edit::fixFaceTool);
-        EXPECT_NE(edit->tool(), Edit::brushTool); // fix face turns the brush off
+        edit->changeTool(Edit::Brush);
+        edit->changeTool(Edit::FixFace);
+        EXPECT_NE(edit->tool(), Edit::Brush); // fix face turns the brush off
         if (row.asks) {
             ResultAlert *alert = edit->alerts()->top();
             ASSERT_NE(alert, nullptr);

@@ -69,7 +69,7 @@ TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
     EXPECT_EQ(edit->image(), original);
     QTest::qWait(500); // the push transition
     ASSERT_TRUE(tapWhenShown(window, "tool_1"));
-    ASSERT_EQ(edit->tool(), Edit::brushTool);
+    ASSERT_EQ(edit->tool(), Edit::Brush);
 
     // WHEN the mouse drags across the red bar
     QQuickItem *picture = find(window, "editPicture");
