@@ -14,9 +14,11 @@
 QImage renderStrokeMask(const QPainterPath &outline, QSizeF areaSize);
 
 // The outline of a brush stroke through points at the given width, with round caps and joins.
-// Points closer than width / 8 to the last kept point are dropped first, which bounds the cost of
-// scribbles; the band is widened by twice that tolerance, so it still covers every point the
-// unsimplified stroke painted. A single point gives a disc.
+// The stroke is simplified first, which bounds the cost of filling it: points closer than a
+// tolerance (width / 8, doubled up to width while more than 400 points remain) to the last kept
+// point are dropped, and the band is widened by twice the tolerance, so it still covers every
+// pixel the unsimplified stroke painted. A scribble that stays above 400 points gives the region
+// it spans (its convex hull widened by the brush). A single point gives a disc.
 QPainterPath strokeOutline(const QPolygonF &points, double width);
 
 // The factor that fits a picture of this size within 512 on its longer side:

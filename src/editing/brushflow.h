@@ -26,8 +26,9 @@ public:
     enum class FlowType { path, dot, shape };
     Q_ENUM(FlowType)
 
-    static constexpr double SIZE_MAX = 65;
-    static constexpr double SIZE_MIN = 20;
+    // Base stroke diameters at size 1 and 0 (SIZE_MAX would clash with the C macro).
+    static constexpr double maxDiameter = 65;
+    static constexpr double minDiameter = 20;
 
     explicit BrushFlow(QQuickItem *parent = nullptr);
 
@@ -43,7 +44,7 @@ public:
     void setValue(const ModelManager::Value *value) { m_value = value; }
     ModelManager::Value value() const { return m_value ? *m_value : ModelManager::Value(); }
     // Diameter of the base stroke for a size fraction: 20 to 65 points.
-    static double baseDiameter(double size) { return SIZE_MIN + size * (SIZE_MAX - SIZE_MIN); }
+    static double baseDiameter(double size) { return minDiameter + size * (maxDiameter - minDiameter); }
     double brushWidth() const { return baseDiameter(value().size) * (2 - value().hardness); }
 
     // Pointer input in item coordinates; the mouse and touch handlers call these.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brushflow.h"
 #include "editservices.h"
 #include "imagehistory.h"
 #include "modelmanager.h"
@@ -10,8 +11,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class BrushFlow;
 
 // The edit screen: retouches the edit model's picture. Each brush stroke goes at once, with its
 // mask, to object removal; fix face sends the whole picture to face restoration; each result

@@ -1,6 +1,7 @@
 #include "rasterops.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                      for (int i = 0; i < 400; ++i)
                          scribble << QPointF(100 + 60 * std::sin(i * 0.37), 100 + 60 * std::cos(i * 0.11));
                      return scribble;
-                 }(), 16, {200, 200}}),
+                 }(), 16, {200, 200}},
+        MaskCase{"wild scribble", [] {
+                     QPolygonF scribble;
+                     for (int i = 0; i < 2000; ++i)
+                         scribble << QPointF(30 + (i * 7919) % 140, 30 + (i * 104729) % 130);
+                     return scribble;
+                 }(), 10, {200, 200}}),
     [](const auto &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
