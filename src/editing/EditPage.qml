@@ -28,7 +28,7 @@ Rectangle {
         // The picture fitted into the gallery's insets at zoom 1.
         readonly property size fit: {
             const w = Math.max(1, gallery.width - 80), h = Math.max(1, gallery.height - 152)
-            const iw = Math.max(1, edit.image.width), ih = Math.max(1, edit.image.height)
+            const iw = Math.max(1, edit.imageSize.width), ih = Math.max(1, edit.imageSize.height)
             const s = Math.min(w / iw, h / ih)
             return Qt.size(iw * s, ih * s)
         }

@@ -20,7 +20,7 @@ class Edit : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
-    Q_PROPERTY(bool hasImage READ hasImage CONSTANT)
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
     Q_PROPERTY(int tool READ tool NOTIFY toolChanged)
@@ -45,7 +45,7 @@ public:
     ~Edit() override;
 
     QImage image() const { return m_image; }
-    bool hasImage() const { return !m_image.isNull(); }
+    QSize imageSize() const { return m_image.size(); }
     bool canUndo() const { return m_editor.canUndo(); }
     bool canRedo() const { return m_editor.canRedo(); }
     // -1 until the tool strip reports; then the move or brush tool.

@@ -31,6 +31,21 @@ void saveAndQuit(QQuickWindow *window, const QString &path)
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+void showAndSave(QQuickWindow *window, const QImage &maskImage, const QString &path)
+{
+    QQuickItem *page = findPage(window->contentItem());
+    auto *edit = page ? page->property("controller").value<Edit *>() : nullptr;
+    if (!edit || maskImage.isNull()) {
+        saveAndQuit(window, path);
+        return;
+    }
+    QObject::connect(edit, &Edit::busyChanged, window, [window, edit, path] {
+        if (!edit->busy())
+            QTimer::singleShot(settleMs, window, [window, path] { saveAndQuit(window, path); });
+    });
+    edit->removeObject(maskImage);
+}
+
 QImage read(const QString &path, QString *error)
 {
     QImageReader reader(path);
@@ -53,18 +68,10 @@ bool screenshot(QQuickWindow *window, const QString &picture, const QString &mas
     model->setImageOutput(image);
     ModelManager::shared()._editModel = model;
     Navigator::shared().openEdit();
-    QTimer::singleShot(settleMs, window, [window, maskImage, path] {
-        QQuickItem *page = findPage(window->contentItem());
-        auto *edit = page ? page->property("controller").value<Edit *>() : nullptr;
-        if (!edit || maskImage.isNull()) {
-            saveAndQuit(window, path);
-            return;
-        }
-        QObject::connect(edit, &Edit::busyChanged, window, [window, edit, path] {
-            if (!edit->busy())
-                QTimer::singleShot(settleMs, window, [window, path] { saveAndQuit(window, path); });
-        });
-        edit->removeObject(maskImage);
+    auto *once = new QObject(window);
+    QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, maskImage, path, once] {
+        delete once;
+        QTimer::singleShot(settleMs, window, [window, maskImage, path] { showAndSave(window, maskImage, path); });
     });
     return true;
 }

@@ -59,8 +59,9 @@ TEST_P(StrokeMask, IsBlackWhereTheBrushPaintedAndWhiteElsewhere)
             if (paint.pixel(x, y) != qRgb(255, 255, 255)) {
                 ASSERT_TRUE(isBlack(mask, x, y)) << c.name << " misses " << x << "," << y;
             }
-    // Far from the stroke it stays white.
-    const QRectF reach = c.points.boundingRect().adjusted(-c.width, -c.width, c.width, c.width);
+    // Far from the stroke it stays white (simplification widens the band by up to the width).
+    const double r = 2 * c.width;
+    const QRectF reach = c.points.boundingRect().adjusted(-r, -r, r, r);
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x)
             if (!reach.contains(x, y)) {

@@ -59,6 +59,7 @@ TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Navigator::shared().openResult(Navigator::Art);
+    QTest::qWait(1200); // the result screen's tool bar slides in
 
     // WHEN "Edit", then the brush tool
     ASSERT_TRUE(tapWhenShown(window, "editButton"));
