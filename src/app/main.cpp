@@ -44,7 +44,8 @@ int main(int argc, char **argv)
                  : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
-    const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
+    const std::unique_ptr<AppServices> services =
+        AppServices::start(options->deploymentFile, &error, options->backendUrl);
     if (!services) {
         std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
         return 2;
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
             return 1;
         }
     } else if (!options->screenshotFile.isEmpty()) {
-        AppWindow::screenshotAndQuit(window, options->screenshotFile);
+        AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     }
     return QCoreApplication::exec();
 }
