@@ -1,9 +1,13 @@
 #include "appwindow.h"
 
+#include "flickerframes.h"
 #include "fonts.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 #include <QQuickWindow>
@@ -18,10 +22,21 @@ namespace AppWindow {
 QQuickWindow *load(QQmlApplicationEngine &engine)
 {
     Fonts::registerBundled();
+    FlickerFrames::prepare(); // the loading animation is ready before the first "Generate"
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dreamloom/Shell/icons/dreamloom.svg")));
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(mainUrl));
     const QList<QObject *> roots = engine.rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}
+
+void resizeToFit(QQuickWindow *window, QSize size)
+{
+    // Leave room for the window's frame and title bar.
+    constexpr int frameMargin = 48;
+    if (const QScreen *screen = window->screen())
+        size = size.boundedTo(screen->availableSize() - QSize(frameMargin, frameMargin));
+    window->resize(size.expandedTo(window->minimumSize()));
 }
 
 void screenshotAndQuit(QQuickWindow *window, const QString &path)
