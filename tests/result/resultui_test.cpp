@@ -24,11 +24,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Whether the item and everything around it have finished fading in (the tool bars slide
+// in together with their fade).
+bool fullyShown(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (item->opacity() != 1)
+            return false;
+    return true;
+}
+
 // Waits for a visible item of that name that has finished fading in.
 QQuickItem *shownItem(QQuickWindow *window, const char *name)
 {
     QQuickItem *item = nullptr;
-    waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000);
+    waitUntil([&] { return (item = find(window, name)) && fullyShown(item); }, 10000);
     return item;
 }
 
