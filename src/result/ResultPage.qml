@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Dreamloom.Ui
 import Dreamloom.Result
 
@@ -121,22 +120,26 @@ Rectangle {
         }
 
         // The reveal: the new picture comes out of a Gaussian blur. The picture still renders
-        // into the blur's source while the blur stands in for it.
+        // into the blur's source while the blur stands in for it. The blur builds its shaders
+        // when it is made, so it is made after the screen's first frame; until then a picture
+        // shows without it.
         ShaderEffectSource {
             id: pictureSource
             sourceItem: picture
-            hideSource: blur.visible
+            hideSource: blur.item ? blur.item.visible : false
             visible: false
         }
-        GaussianBlur {
+        Loader {
             id: blur
             anchors.fill: parent
-            source: pictureSource
-            radius: result.blurRadius
-            // Fixed, so the shaders are built once: the radius alone spreads the samples.
-            samples: 2 * d.maxBlur + 1
-            deviation: (d.maxBlur + 1) / 3.3333
-            visible: radius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+            asynchronous: true
+            active: GraphicsInfo.api !== GraphicsInfo.Software
+            source: "RevealBlur.qml"
+            onLoaded: {
+                item.maxRadius = d.maxBlur
+                item.source = pictureSource
+                item.radius = Qt.binding(() => result.blurRadius)
+            }
         }
 
         // The loading animation: front frames over back frames.

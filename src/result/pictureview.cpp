@@ -39,16 +39,20 @@ QSGNode *PictureView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         node = window()->createImageNode();
         node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Linear);
-        node->setMipmapFiltering(QSGTexture::Linear);
         m_textureStale = true;
-    }
-    if (m_textureStale) {
-        // Mipmaps keep pictures shown far below their size (thumbnails) smooth.
-        node->setTexture(window()->createTextureFromImage(m_image, QQuickWindow::TextureHasMipmaps));
-        m_textureStale = false;
     }
     const QSizeF item(width(), height());
     const QSizeF picture = m_image.size();
+    // Mipmaps keep a picture shown far below its size (a thumbnail) smooth; other pictures go
+    // without, which spares the renderer a second texture set-up on the loading frames.
+    const bool mipmaps = picture.width() >= 2 * item.width() && picture.height() >= 2 * item.height();
+    if (m_textureStale || mipmaps != m_mipmaps) {
+        node->setTexture(window()->createTextureFromImage(
+            m_image, mipmaps ? QQuickWindow::TextureHasMipmaps : QQuickWindow::CreateTextureOptions()));
+        node->setMipmapFiltering(mipmaps ? QSGTexture::Linear : QSGTexture::None);
+        m_textureStale = false;
+        m_mipmaps = mipmaps;
+    }
     if (m_crop) {
         // The centre part of the picture with the item's aspect ratio.
         QSizeF source = item;

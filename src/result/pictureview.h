@@ -32,4 +32,5 @@ private:
     QImage m_image;
     bool m_crop = false;
     bool m_textureStale = true; // the node's texture does not show m_image yet
+    bool m_mipmaps = false;      // the node's texture has mipmaps
 };
