@@ -40,7 +40,8 @@ int main(int argc, char **argv)
                                 : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
-    const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
+    const std::unique_ptr<AppServices> services =
+        AppServices::start(options->deploymentFile, &error, options->backendUrl);
     if (!services) {
         std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
         return 2;
@@ -68,6 +69,6 @@ int main(int argc, char **argv)
     if (options->device == DeviceKind::tablet)
         AppWindow::resizeToFit(window, QSize(1024, 768));
     if (!options->screenshotFile.isEmpty())
-        AppWindow::screenshotAndQuit(window, options->screenshotFile);
+        AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     return QCoreApplication::exec();
 }

@@ -1,17 +1,35 @@
 import QtQuick
 import Dreamloom.Ui
+import Dreamloom.Gallery
 
 // The home screen's your-arts page: the user's saved projects, newest first.
 Item {
     id: root
+
+    readonly property HomeYourArtsCollection collection: yourArts
 
     // The user asked to create a first picture (the home screen switches to its create page).
     signal createRequested()
 
     objectName: "yourArtsPage"
 
+    HomeYourArtsCollection {
+        id: yourArts
+        topInset: 12
+        contentPadding: Qt.point(15, 20)
+        cellsPadding: Qt.point(10, 10)
+        Component.onCompleted: appear()
+    }
+
+    ImageCollectionView {
+        anchors.fill: parent
+        collection: yourArts
+        visible: yourArts.numberOfItems > 0
+    }
+
     Column {
         objectName: "yourArtsEmpty"
+        visible: yourArts.numberOfItems === 0
         width: Math.min(root.width - 48, 420)
         anchors.centerIn: parent
         spacing: 12
