@@ -6,6 +6,7 @@
 #include "routetable.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <thread>
 
 namespace {
@@ -83,6 +84,11 @@ void LocalService::announceEnhancementHost(const QString &base)
 {
     if (m_testControl)
         m_control->announce(1, base);
+}
+
+QJsonObject LocalService::lastParameters(const QString &route) const
+{
+    return QJsonDocument::fromJson(m_control->lastParameters(route)).object();
 }
 
 int LocalService::requestCount(const QString &route) const

@@ -6,6 +6,7 @@
 #include "serverlimits.h"
 #include "testcontrol.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <memory>
 #include <thread>
@@ -58,6 +59,8 @@ public:
     void announceEnhancementHost(const QString &base);
     // Requests received on route so far (counted with or without test control).
     int requestCount(const QString &route) const;
+    // The parameters (the "data" part) of the last request on route; empty when none came.
+    QJsonObject lastParameters(const QString &route) const;
 
 private:
     LocalService() = default;

@@ -136,6 +136,12 @@ void installTestControl(httplib::Server &server, TestControl &control)
         const QString route = QString::fromStdString(request.get_param_value("route"));
         write(response, Answer::text(200, QString::number(control.requestCount(route))));
     });
+    server.Get("/_test/last", [&control](const httplib::Request &request, httplib::Response &response) {
+        if (!isLoopback(request.remote_addr))
+            return write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
+        const QString route = QString::fromStdString(request.get_param_value("route"));
+        write(response, {200, "application/json", control.lastParameters(route)});
+    });
 }
 
 const char *defaultReason(int status)
@@ -170,6 +176,9 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
         server.Post(route.path, [&resources, &control, faults, route](const httplib::Request &request,
                                                                       httplib::Response &response) {
             control.countRequest(QLatin1String(route.path));
+            if (faults && request.has_file("data"))
+                control.recordParameters(QLatin1String(route.path),
+                                         QByteArray::fromStdString(request.get_file_value("data").content));
             if (faults && applyFault(control.takeFault(QLatin1String(route.path)), response))
                 return;
             if (!request.is_multipart_form_data())

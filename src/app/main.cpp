@@ -69,6 +69,6 @@ int main(int argc, char **argv)
     if (options->device == DeviceKind::tablet)
         window->resize(1024, 768);
     if (!options->screenshotFile.isEmpty())
-        AppWindow::screenshotAndQuit(window, options->screenshotFile);
+        AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     return QCoreApplication::exec();
 }

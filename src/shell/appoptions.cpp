@@ -1,5 +1,7 @@
 #include "appoptions.h"
 
+#include "screenshotpages.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -24,15 +26,20 @@ const QCommandLineOption deviceOption(QStringLiteral("device"),
                                       QStringLiteral("Lay out for a phone or a tablet."),
                                       QStringLiteral("phone|tablet"));
 const QCommandLineOption screenshotOption(
-    QStringLiteral("screenshot"), QStringLiteral("Render the home screen into FILE (PNG) and quit."),
+    QStringLiteral("screenshot"), QStringLiteral("Render a screen into FILE (PNG) and quit."),
     QStringLiteral("FILE"));
+const QCommandLineOption pageOption(
+    QStringLiteral("page"),
+    QStringLiteral("With --screenshot: the screen to render (%1; default create).")
+        .arg(ScreenshotPages::names()),
+    QStringLiteral("NAME"));
 
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Dreamloom turns a prompt into a picture."));
     parser.addHelpOption();
     parser.addOptions({deploymentOption, backendOption, generateOption, outOption, saveOption, deviceOption,
-                       screenshotOption});
+                       screenshotOption, pageOption});
 }
 } // namespace
 
@@ -63,6 +70,18 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
     options.outFile = parser.value(outOption);
     options.save = parser.isSet(saveOption);
     options.screenshotFile = parser.value(screenshotOption);
+    if (parser.isSet(pageOption)) {
+        options.page = parser.value(pageOption);
+        if (options.screenshotFile.isEmpty()) {
+            *error = QStringLiteral("--page needs --screenshot");
+            return std::nullopt;
+        }
+        if (!ScreenshotPages::find(options.page)) {
+            *error = QStringLiteral("--page takes one of %1, not %2")
+                         .arg(ScreenshotPages::names(), options.page);
+            return std::nullopt;
+        }
+    }
     if (!options.generatePrompt && (parser.isSet(outOption) || options.save)) {
         *error = QStringLiteral("--out and --save need --generate");
         return std::nullopt;

@@ -20,8 +20,10 @@ struct AppOptions {
     bool save = false;
     // Lay the interface out for this kind instead of following the window size.
     std::optional<DeviceKind> device;
-    // Render the home screen into this PNG file and quit.
+    // Render a screen into this PNG file and quit.
     QString screenshotFile;
+    // With screenshotFile: the screen to render (a ScreenshotPages name).
+    QString page = QStringLiteral("create");
     bool help = false;
 
     // Parses the arguments (the program name first); on failure sets error.

@@ -60,6 +60,9 @@ TEST(Startup, CommandLine)
         {{"--device", "watch"}, false},
         {{"--frobnicate"}, false},
         {{"stray"}, false},
+        {{"--screenshot", "s.png", "--page", "your-arts"}, true},
+        {{"--screenshot", "s.png", "--page", "nowhere"}, false},
+        {{"--page", "create"}, false},
     };
     for (const Case &c : cases) {
         QString error;
