@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     SceneDelegate scene(StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
     scene.sceneWillConnect();
     if (options->device == DeviceKind::tablet)
-        window->resize(1024, 768);
+        AppWindow::resizeToFit(window, QSize(1024, 768));
     if (options->editPicture) {
         // The edit screen's picture for the README: the window on the edit screen.
         if (!EditShowcase::screenshot(window, *options->editPicture, options->removeMask,
