@@ -250,7 +250,8 @@ Rectangle {
     // The brush diameter while the size changes.
     Rectangle {
         readonly property real diameter: edit.previewDiameter
-        readonly property point anchor: sizeButton.mapToItem(root, sizeButton.width, 0)
+        // Where the size button stands, taken again each time the preview shows.
+        readonly property point anchor: edit.previewShown, sizeButton.mapToItem(root, sizeButton.width, 0)
         x: anchor.x + 60 - diameter / 2
         y: anchor.y - 100 - diameter / 2
         width: diameter

@@ -10,10 +10,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-// The transparent drawing surface over the edit screen's picture. One finger (or a mouse or pen
-// drag) draws a stroke that shows live; when it ends, its outline goes out with brushFlowEnded
-// and the surface is cleared. Each move draws only its own segment, so a move costs the same
-// however long the stroke already is. Brush values are read from the value source each time.
+// The transparent drawing surface over the edit screen's picture, in free-hand band mode (the
+// only mode the edit screen uses). One finger (or a mouse or pen drag) draws a stroke that shows
+// live; when it ends, its outline goes out with brushFlowEnded and the surface is cleared. Each
+// move draws only its own segment, so a move costs the same however long the stroke already is.
+// Brush values are read from the value source each time.
 class BrushFlow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -23,9 +24,6 @@ class BrushFlow : public QQuickPaintedItem {
     Q_PROPERTY(QRectF crop READ crop WRITE setCrop NOTIFY cropChanged)
     Q_PROPERTY(bool drawing READ drawing NOTIFY drawingChanged)
 public:
-    enum class FlowType { path, dot, shape };
-    Q_ENUM(FlowType)
-
     // Base stroke diameters at size 1 and 0 (SIZE_MAX would clash with the C macro).
     static constexpr double maxDiameter = 65;
     static constexpr double minDiameter = 20;
