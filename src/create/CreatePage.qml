@@ -39,19 +39,20 @@ Item {
     QtObject {
         id: metrics
         readonly property bool compact: root.height < 560
-        readonly property real spacing: compact ? 10 : 14
-        readonly property real header: compact ? 40 : 48
+        readonly property real spacing: metrics.compact ? 10 : 14
+        readonly property real header: metrics.compact ? 40 : 48
         readonly property real toolSlot: 48
-        readonly property real buttons: compact ? 52 : 56
-        readonly property real promptMin: compact ? 96 : 140
+        readonly property real buttons: metrics.compact ? 52 : 56
+        readonly property real promptMin: metrics.compact ? 96 : 140
         // Room left for the picker after everything else at its minimum.
-        readonly property real free: column.height - header - toolSlot - buttons - promptMin - 4 * spacing
+        readonly property real free: column.height - metrics.header - metrics.toolSlot
+                                     - metrics.buttons - metrics.promptMin - 4 * metrics.spacing
         // Theme cells: as large as fits (all sixteen side by side in two rows when the width
         // allows), within bounds.
         readonly property real fitWidth: (root.width - 2 * column.x - 7 * 16) / 8
-        readonly property real side: Math.max(44, Math.min(Device.tablet ? 132 : 104, (free - 16) / 2,
-                                                            fitWidth >= 80 ? fitWidth : Infinity))
-        readonly property real picker: 2 * side + 16
+        readonly property real side: Math.max(44, Math.min(Device.tablet ? 132 : 104, (metrics.free - 16) / 2,
+                                                            metrics.fitWidth >= 80 ? metrics.fitWidth : Infinity))
+        readonly property real picker: 2 * metrics.side + 16
     }
 
     ColumnLayout {
@@ -66,6 +67,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.preferredHeight: metrics.header
             Text {
                 Layout.fillWidth: true
@@ -151,7 +153,9 @@ Item {
         Item {
             id: flexible
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.preferredHeight: root.home.cardShown ? card.implicitHeight : metrics.picker
+            Layout.minimumHeight: Layout.preferredHeight
             Behavior on Layout.preferredHeight { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
 
             ThemeStrip {
@@ -186,11 +190,13 @@ Item {
         Item {
             id: toolSlot
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.preferredHeight: metrics.toolSlot
         }
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.preferredHeight: metrics.buttons
             spacing: 12
 

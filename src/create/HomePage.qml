@@ -87,20 +87,20 @@ Item {
         // The panel's rounded top rises over the tabs; its lower corners stay below the edge.
         y: home.panelShown ? root.height - height + radius : root.height
         visible: y < root.height
-        Behavior on y { SpringAnimation { spring: 3; damping: 1; epsilon: 0.5 } }
+        Behavior on y { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
     }
 
     KeyboardToolBar {
         id: toolBar
         x: createPage.contentX
         width: createPage.contentWidth
-        // Above the keyboard, above the panel, or in its place above the buttons.
+        // Above the keyboard, above the panel, or in its place above the buttons; it moves with
+        // whichever it rides on.
         y: Math.min(root.height - home.keyToolBottom - 8,
                     home.panelShown ? panel.y - 8 : pages.y + createPage.toolSlotBottom) - height
         opacity: home.toolsShown && home.currentTab === 0 ? 1 : 0
         visible: opacity > 0.01
         Behavior on opacity { NumberAnimation { duration: 250 } }
-        Behavior on y { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
     }
 
     ThemePreview {

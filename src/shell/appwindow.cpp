@@ -32,8 +32,8 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
 void screenshotAndQuit(QQuickWindow *window, const QString &path, const QString &page)
 {
     // The loading screen fades out 0.3 s after the first frame, and a page's own animations
-    // take up to 0.5 s; leave room for both.
-    constexpr int settleMs = 1000;
+    // take up to 0.5 s (slower on a software-rendered display); leave room for both.
+    constexpr int settleMs = 2000;
     auto *once = new QObject(window);
     QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, path, page, once] {
         delete once;
