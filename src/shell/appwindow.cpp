@@ -1,11 +1,15 @@
 #include "appwindow.h"
 
 #include "catalogueimageprovider.h"
+#include "flickerframes.h"
 #include "fonts.h"
 #include "screenshotpages.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 #include <QQuickWindow>
@@ -22,11 +26,22 @@ namespace AppWindow {
 QQuickWindow *load(QQmlApplicationEngine &engine)
 {
     Fonts::registerBundled();
+    FlickerFrames::prepare(); // the loading animation is ready before the first "Generate"
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dreamloom/Shell/icons/dreamloom.svg")));
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(CatalogueImageProvider::providerId, new CatalogueImageProvider);
     engine.load(QUrl(mainUrl));
     const QList<QObject *> roots = engine.rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}
+
+void resizeToFit(QQuickWindow *window, QSize size)
+{
+    // Leave room for the window's frame and title bar.
+    constexpr int frameMargin = 48;
+    if (const QScreen *screen = window->screen())
+        size = size.boundedTo(screen->availableSize() - QSize(frameMargin, frameMargin));
+    window->resize(size.expandedTo(window->minimumSize()));
 }
 
 void screenshotAndQuit(QQuickWindow *window, const QString &path, const QString &page)
