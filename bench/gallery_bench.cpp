@@ -44,18 +44,19 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The fastest run of work among runs repeated for at least 50 ms (the machine may be shared:
-// the fastest run is the one least disturbed).
+// The fastest run of work among at least five runs repeated for at least 200 ms (the machine
+// may be shared: the fastest run is the one least disturbed).
 template <typename Work>
 double fastestMs(Work work)
 {
     double fastest = 1e300;
+    int runs = 0;
     const auto start = Clock::now();
     do {
         const auto run = Clock::now();
         work();
         fastest = std::min(fastest, msSince(run));
-    } while (msSince(start) < 50);
+    } while (++runs < 5 || msSince(start) < 200);
     return fastest;
 }
 
@@ -262,7 +263,7 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
     state.counters["reference_ms"] = referenceMs;
     state.counters["ratio"] = openMs / referenceMs;
 }
-BENCHMARK(BM_OpenYourArtsFirstScreenful)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenYourArtsFirstScreenful)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
 {

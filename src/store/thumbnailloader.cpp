@@ -18,8 +18,10 @@ ThumbnailLoader &ThumbnailLoader::shared()
 {
     static ThumbnailLoader *loader = [] {
         auto *made = new ThumbnailLoader;
-        if (auto *app = QCoreApplication::instance())
+        if (auto *app = QCoreApplication::instance()) {
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [made] { made->stop(); });
+            qAddPostRoutine([] { shared().stop(); }); // however main returns
+        }
         return made;
     }();
     return *loader;
