@@ -48,8 +48,8 @@ void resizeToFit(QQuickWindow *window, QSize size)
 void screenshotAndQuit(QQuickWindow *window, const QString &path, const QString &page)
 {
     // The loading screen fades out 0.3 s after the first frame, and a page's own animations
-    // take up to 0.5 s; leave room for both.
-    constexpr int settleMs = 1000;
+    // take up to 1 s (the result screen's tool bars); leave room for both, on a slow renderer.
+    constexpr int settleMs = 2500;
     auto *once = new QObject(window);
     QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, path, page, once] {
         delete once;

@@ -24,3 +24,13 @@ void Navigator::openEdit()
 {
     emit editRequested();
 }
+
+void Navigator::openAdvanced(QObject *resultScreen)
+{
+    emit advancedRequested(resultScreen);
+}
+
+void Navigator::openSettings()
+{
+    emit settingsRequested();
+}

@@ -116,7 +116,7 @@ TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
 
     // THEN the click changed nothing, and one request brought the new picture
     EXPECT_EQ(project->index, 0);
-    EXPECT_EQ(project->currentModel(), pending);
+    EXPECT_TRUE(project->currentModel() == pending);
     ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 15000));
     EXPECT_EQ(service->requestCount("/txt2img"), 2);
     EXPECT_TRUE(pending->imageOutput().has_value());
