@@ -9,8 +9,8 @@
 #include "toolkit.h"
 
 #include <QDebug>
-#include <algorithm>
 #include <QThreadPool>
+#include <algorithm>
 
 namespace {
 const QString failedTitle = QStringLiteral("Failed");

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace {
 // The result screen's collaborators without the photo library, share sheet and rating prompt,
