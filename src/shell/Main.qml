@@ -3,19 +3,26 @@ import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
+import Dreamloom.Editing
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
 // the loading screen shown while the first frame comes up.
 ApplicationWindow {
     id: window
 
-    // Pushes the result screen for the shared open project.
+    // Pushes the result screen for the shared open project. One result screen at a time: a
+    // second request while one is on top (a double click on "Generate") is dropped.
     function openResult(mode, rect) {
+        if (stack.currentItem && stack.currentItem.objectName === "resultPage")
+            return
         stack.push(resultPage, { mode: mode, rect: rect })
     }
 
-    width: 390
-    height: 844
+    // A phone's size where the screen has room for it, otherwise as tall as the screen allows.
+    width: Math.min(390, Screen.desktopAvailableWidth)
+    height: Math.max(minimumHeight, Math.min(844, Screen.desktopAvailableHeight - 48))
+    minimumWidth: 320
+    minimumHeight: 520
     visible: true
     title: "Dreamloom"
     color: Colors.color("Black")
@@ -53,6 +60,16 @@ ApplicationWindow {
     Connections {
         target: SaveAlert
         function onFailed(message) { saveAlert.show(message) }
+    }
+
+    // The edit screen, for the shared edit model.
+    Component {
+        id: editPage
+        EditPage { onClosed: stack.pop() }
+    }
+    Connections {
+        target: Navigator
+        function onEditRequested() { stack.push(editPage) }
     }
 
     LoadingOverlay {
