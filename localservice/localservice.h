@@ -49,6 +49,8 @@ public:
     void announceEnhancementHost(const QString &base);
     // Requests received on route so far (counted with or without test control).
     int requestCount(const QString &route) const;
+    // With test control: the parts (name to content) of the last picture request on route.
+    QHash<QByteArray, QByteArray> lastParts(const QString &route) const;
 
 private:
     LocalService() = default;

@@ -12,6 +12,18 @@ int TestControl::requestCount(const QString &route) const
     return m_counts.value(route);
 }
 
+void TestControl::keepParts(const QString &route, QHash<QByteArray, QByteArray> parts)
+{
+    std::lock_guard lock(m_mutex);
+    m_parts.insert(route, std::move(parts));
+}
+
+QHash<QByteArray, QByteArray> TestControl::lastParts(const QString &route) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_parts.value(route);
+}
+
 void TestControl::queueFault(const QString &route, const Fault &fault, int count)
 {
     std::lock_guard lock(m_mutex);
@@ -48,6 +60,7 @@ void TestControl::reset()
     std::lock_guard lock(m_mutex);
     m_counts.clear();
     m_faults.clear();
+    m_parts.clear();
     m_announced[0].reset();
     m_announced[1].reset();
 }

@@ -22,6 +22,10 @@ public:
     void countRequest(const QString &route);
     int requestCount(const QString &route) const;
 
+    // The parts (name to content) of the last picture request on route.
+    void keepParts(const QString &route, QHash<QByteArray, QByteArray> parts);
+    QHash<QByteArray, QByteArray> lastParts(const QString &route) const;
+
     void queueFault(const QString &route, const Fault &fault, int count);
     // The next queued fault of route, used up by this call.
     std::optional<Fault> takeFault(const QString &route);
@@ -30,12 +34,13 @@ public:
     void announce(int which, const QString &base);
     std::optional<QString> announced(int which) const;
 
-    // Forgets faults, counts and announcements.
+    // Forgets faults, counts, kept parts and announcements.
     void reset();
 
 private:
     mutable std::mutex m_mutex;
     QHash<QString, int> m_counts;
     QHash<QString, std::deque<Fault>> m_faults;
+    QHash<QString, QHash<QByteArray, QByteArray>> m_parts;
     std::optional<QString> m_announced[2];
 };

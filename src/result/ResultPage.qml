@@ -43,6 +43,7 @@ Rectangle {
                 root.closed()
         }
         onToastRequested: text => toast.show(text)
+        onAdvancedRequested: Navigator.openAdvanced(result)
     }
 
     Component.onCompleted: {

@@ -13,6 +13,10 @@ ApplicationWindow {
     function openResult(mode, rect) {
         stack.push(resultPage, { mode: mode, rect: rect })
     }
+    // Pushes the advanced settings, for the home screen or for a result screen.
+    function openAdvanced(resultScreen) {
+        stack.push(advancedPage, { resultScreen: resultScreen })
+    }
 
     width: 390
     height: 844
@@ -42,10 +46,16 @@ ApplicationWindow {
         id: resultPage
         ResultPage { onClosed: stack.pop() }
     }
+    // The advanced settings.
+    Component {
+        id: advancedPage
+        AdvancedPage { onClosed: stack.pop() }
+    }
 
     Connections {
         target: Navigator
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
+        function onAdvancedRequested(resultScreen) { window.openAdvanced(resultScreen) }
     }
 
     LoadingOverlay {

@@ -16,6 +16,16 @@ struct AppOptions {
     QString outFile;
     // Headless mode: also save the project into the history.
     bool save = false;
+    // Headless mode: the advanced screen's settings, as typed (its controls check them).
+    struct Advanced {
+        std::optional<QString> negative, ratio, steps, promptStrength, seed, theme, input,
+            inputStrength;
+        bool any() const
+        {
+            return negative || ratio || steps || promptStrength || seed || theme || input ||
+                   inputStrength;
+        }
+    } advanced;
     // Lay the interface out for this kind instead of following the window size.
     std::optional<DeviceKind> device;
     // Render the home screen into this PNG file and quit.
