@@ -45,12 +45,12 @@ Rectangle {
     AdvancedPromptStrength { id: strength }
     AdvancedTheme { id: theme; onCloseBox: themeBox.disappear() }
     AdvancedImage { id: inputImage; onMessage: (text) => alert.show(text) }
-    AdvancedSeed { id: seedLabel }
-    AdvancedSeedText { id: seedText }
-    AdvancedNewSeed { id: newSeed }
+    AdvancedSeed { id: seedLabelControl }
+    AdvancedSeedText { id: seedTextControl }
+    AdvancedNewSeed { id: newSeedControl }
     Component.onCompleted: {
         for (const control of [negativeSearch, ratio, steps, strength, theme, inputImage,
-                               seedLabel, seedText, newSeed])
+                               seedLabelControl, seedTextControl, newSeedControl])
             control.load(advanced)
     }
 
@@ -133,7 +133,6 @@ Rectangle {
                 color: Colors.color("Block")
                 border.width: negative.activeFocus ? 1 : 0
                 border.color: Colors.color("Primary")
-                Behavior on Layout.preferredHeight { NumberAnimation { duration: 200 } }
                 Text {
                     id: negativeTitle
                     x: 16
@@ -169,7 +168,7 @@ Rectangle {
                     id: ratioBox
                     objectName: "ratio"
                     Layout.fillWidth: true
-                    layer: root
+                    screen: root
                     name: qsTr("Ratio")
                     valueText: ratio.headerText
                     RatioPicker { controller: ratio; width: parent.width }
@@ -178,7 +177,7 @@ Rectangle {
                     id: stepsBox
                     objectName: "steps"
                     Layout.fillWidth: true
-                    layer: root
+                    screen: root
                     name: qsTr("Steps")
                     valueText: steps.headerText
                     SliderBox { setting: steps; width: parent.width }
@@ -187,7 +186,7 @@ Rectangle {
                     id: strengthBox
                     objectName: "strength"
                     Layout.fillWidth: true
-                    layer: root
+                    screen: root
                     name: qsTr("Strength")
                     valueText: strength.headerText
                     SliderBox { setting: strength; width: parent.width }
@@ -196,7 +195,7 @@ Rectangle {
                     id: themeBox
                     objectName: "theme"
                     Layout.fillWidth: true
-                    layer: root
+                    screen: root
                     name: qsTr("Theme")
                     valueDelegate: Component {
                         Item {
@@ -205,7 +204,6 @@ Rectangle {
                                 crop: true
                                 image: theme.headerImage
                                 visible: theme.hasTheme
-                                layer.enabled: true
                             }
                             Rectangle {
                                 anchors.fill: parent
@@ -229,7 +227,7 @@ Rectangle {
                     id: imageBox
                     objectName: "image"
                     Layout.fillWidth: true
-                    layer: root
+                    screen: root
                     name: qsTr("Image")
                     onAppeared: inputImage.appear()
                     onDisappeared: root.forceActiveFocus()
@@ -271,18 +269,18 @@ Rectangle {
                 Layout.preferredHeight: 56
                 radius: 16
                 color: Colors.color("Block")
-                border.width: seedField.activeFocus ? 1 : 0
+                border.width: seedField.fieldFocus ? 1 : 0
                 border.color: Colors.color("Primary")
                 SeedEntry {
                     id: seedField
-                    label: seedLabel
-                    field: seedText
-                    newSeed: newSeed
+                    label: seedLabelControl
+                    field: seedTextControl
+                    newSeed: newSeedControl
                     anchors.fill: parent
                     anchors.leftMargin: 16
                     anchors.rightMargin: 8
-                    onActiveFocusChanged: if (activeFocus && advanced.keyType !== Advanced.Seed)
-                                              advanced.seed()
+                    onFieldFocusChanged: if (fieldFocus && advanced.keyType !== Advanced.Seed)
+                                             advanced.seed()
                 }
             }
         }
@@ -295,7 +293,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: generateButton.top
         anchors.bottomMargin: 10
-        visible: prompt.activeFocus || negative.activeFocus || seedField.activeFocus
+        visible: prompt.activeFocus || negative.activeFocus || seedField.fieldFocus
     }
 
     Rectangle {

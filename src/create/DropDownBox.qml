@@ -3,7 +3,7 @@ import Dreamloom.Ui
 
 // A setting's drop-down box: the header shows its name and current value; a tap opens the box
 // under it (over a dimmer that leaves the header uncovered), a tap on the dimmer closes it.
-// The box's content is this item's children; layer is the item the dimmer covers.
+// The box's content is this item's children; screen is the item the dimmer covers.
 Item {
     id: root
 
@@ -12,7 +12,7 @@ Item {
     // The header's value is a picture instead of text when set.
     property Component valueDelegate: null
     property real boxWidth: 340
-    required property Item layer
+    required property Item screen
     readonly property bool open: d.open
     default property alias content: box.data
 
@@ -38,10 +38,10 @@ Item {
     QtObject {
         id: d
         property bool open: false
-        // The header's frame in the layer's coordinates.
+        // The header's frame in the screen's coordinates.
         property rect frame: Qt.rect(0, 0, 0, 0)
         function place() {
-            const p = header.mapToItem(root.layer, 0, 0)
+            const p = header.mapToItem(root.screen, 0, 0)
             frame = Qt.rect(p.x, p.y, header.width, header.height)
         }
     }
@@ -88,10 +88,10 @@ Item {
         TapHandler { onTapped: root.appear() }
     }
 
-    // The dimmer over the whole layer, with the header cut out, and the box under the header.
+    // The dimmer over the whole screen, with the header cut out, and the box under the header.
     Item {
         id: overlay
-        parent: root.layer
+        parent: root.screen
         anchors.fill: parent
         z: 100
         visible: opacity > 0

@@ -87,7 +87,8 @@ Column {
             PictureView {
                 objectName: "inputPicture"
                 width: 160
-                height: image.width > 0 ? width * image.height / image.width : 116
+                readonly property size pictureSize: root.controller.imageSize
+                height: pictureSize.width > 0 ? width * pictureSize.height / pictureSize.width : 116
                 image: root.controller.image
                 TapHandler { onTapped: root.controller.pick() }
             }

@@ -19,17 +19,19 @@ class AdvancedImage : public AdvancedControl {
     QML_ELEMENT
     Q_PROPERTY(bool hasInput READ hasInput NOTIFY imageInputChanged)
     Q_PROPERTY(QImage image READ image NOTIFY imageInputChanged)
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageInputChanged)
     Q_PROPERTY(QString strengthText READ strengthText NOTIFY strengthTextChanged)
     Q_PROPERTY(bool reading READ reading NOTIFY readingChanged)
     Q_PROPERTY(SliderGradient *slider READ slider CONSTANT)
 public:
     explicit AdvancedImage(QObject *parent = nullptr);
-    AdvancedImage(ModelManager &manager, std::shared_ptr<PhotoPicker> picker,
+    AdvancedImage(ModelManager &manager, std::shared_ptr<PhotoPicker> picker = nullptr,
                   QObject *parent = nullptr);
     ~AdvancedImage() override;
 
     bool hasInput() const { return model()->imageInput != nullptr; }
     QImage image() const;
+    QSize imageSize() const { return image().size(); }
     // The strength in percent, truncated ("50%" without an input).
     QString strengthText() const { return m_strengthText; }
     bool reading() const { return m_reading; }

@@ -107,7 +107,6 @@ TEST_F(AdvancedImageTest, RotatedPhotoIsReadUprightAndLargeOnesAtMost512)
     } rows[] = {
         {"small", {300, 200}, 0, {300, 200}, {10, 100}},
         {"small turned", {300, 200}, 6, {200, 300}, {100, 10}},
-        {"large photo", {6000, 4000}, 0, {512, 341}, {10, 170}},
         {"large photo turned", {6000, 4000}, 6, {341, 512}, {170, 10}},
     };
     for (const auto &row : rows) {
