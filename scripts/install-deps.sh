@@ -12,6 +12,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev qml6-module-qtquick-dialogs
+  qml6-module-qt-labs-folderlistmodel
   # local service
   libcpp-httplib-dev libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev
   # platform HTTP client

@@ -255,10 +255,6 @@ Rectangle {
                             }
                         }
                     }
-                    DropArea {
-                        anchors.fill: parent
-                        onDropped: (drop) => { if (drop.hasUrls) inputImage.pickFile(drop.urls[0]) }
-                    }
                     InputImageBox { controller: inputImage; width: parent.width }
                 }
             }

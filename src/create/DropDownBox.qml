@@ -85,7 +85,7 @@ Item {
             color: Colors.color("Gray50")
             font: Fonts.font("Gelion-Medium", 11)
         }
-        TapHandler { onTapped: root.appear() }
+        MouseArea { anchors.fill: parent; onClicked: root.appear() }
     }
 
     // The dimmer over the whole screen, with the header cut out, and the box under the header.
@@ -143,7 +143,7 @@ Item {
             }
             Rectangle {
                 width: parent.width
-                height: box.childrenRect.height
+                height: box.implicitHeight
                 radius: 12
                 color: Colors.color("Dropdown")
                 // Touches inside the box stay in it.

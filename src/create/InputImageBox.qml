@@ -73,7 +73,7 @@ Column {
                     horizontalAlignment: Text.AlignHCenter
                 }
             }
-            TapHandler { onTapped: root.controller.pick() }
+            MouseArea { anchors.fill: parent; onClicked: root.controller.pick() }
         }
 
         // An input: the picture, 160 wide, and "Clear Image".
@@ -90,7 +90,7 @@ Column {
                 readonly property size pictureSize: root.controller.imageSize
                 height: pictureSize.width > 0 ? width * pictureSize.height / pictureSize.width : 116
                 image: root.controller.image
-                TapHandler { onTapped: root.controller.pick() }
+                MouseArea { anchors.fill: parent; onClicked: root.controller.pick() }
             }
             Rectangle {
                 objectName: "clearImageButton"
@@ -106,7 +106,7 @@ Column {
                     color: Colors.color("Sub_Red")
                     font: Fonts.font("Gelion-Medium", 11)
                 }
-                TapHandler { onTapped: root.controller.clear() }
+                MouseArea { anchors.fill: parent; onClicked: root.controller.clear() }
             }
         }
         DropArea {

@@ -58,8 +58,9 @@ Item {
             color: Colors.color("Primary")
             font: Fonts.font("Gelion-Medium", 13)
         }
-        TapHandler {
-            onTapped: {
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
                 Toolkit.flashPress(button, Colors.color("Primary"), Colors.color("White"),
                                    Colors.color("Primary"))
                 root.newSeed.tap()

@@ -89,7 +89,7 @@ Column {
                     }
                 }
             }
-            TapHandler { onTapped: root.controller.select(cell.index) }
+            MouseArea { anchors.fill: parent; onClicked: root.controller.select(cell.index) }
         }
     }
 }

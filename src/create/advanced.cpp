@@ -57,20 +57,25 @@ ModelPtr Advanced::screenModel() const
 
 bool Advanced::generate()
 {
+    // Closing may release this screen: take what the rest needs first.
+    ModelManager &manager = *m_manager;
+    Navigator &navigator = *m_navigator;
     if (m_fromResult) {
+        const QPointer<Result> resultScreen = m_resultScreen;
+        const ModelPtr edited = model();
         emit closeRequested();
-        if (const ProjectPtr &open = m_manager->_openProject)
-            open->setCurrentModel(model());
-        if (m_resultScreen)
-            m_resultScreen->regenerate(false, true);
+        if (const ProjectPtr &open = manager._openProject)
+            open->setCurrentModel(edited);
+        if (resultScreen)
+            resultScreen->regenerate(false, true);
         return true;
     }
-    if (m_manager->_model->prompt.isEmpty()) {
+    if (manager._model->prompt.isEmpty()) {
         emit message(Home::emptyPromptMessage);
         return false;
     }
     emit closeRequested();
-    Home(*m_manager, *m_navigator).generate();
+    Home(manager, navigator).generate();
     return true;
 }
 

@@ -10,7 +10,8 @@
 // strength. The slider's positions k / span map to minimum + k; the header shows the number.
 class AdvancedSliderSetting : public AdvancedControl {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the steps and prompt strength boxes")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString headerText READ headerText NOTIFY headerTextChanged)
     Q_PROPERTY(SliderGradient *slider READ slider CONSTANT)

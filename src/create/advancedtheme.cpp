@@ -27,7 +27,7 @@ public:
         if (role == EmptyRole)
             return row == 0;
         if (row == 0)
-            return role == NameRole ? QVariant(QStringLiteral("No Theme")) : QVariant();
+            return role == NameRole ? QVariant(QStringLiteral("No Theme")) : QVariant(QImage());
         const Constants::ThemePtr &theme = m_themes().at(row - 1);
         if (role == NameRole)
             return theme->name;

@@ -7,6 +7,7 @@
 #include "localservice.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "photopickerdialog.h"
 #include "preferencesstore.h"
 #include "quickui.h"
 #include "result.h"
@@ -28,6 +29,7 @@ class AdvancedUi : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ModelManager::shared()._model = Model::create();
         preferences = std::make_shared<SettingsPreferencesStore>(data.filePath("preferences.json"));
         ModelManager::setDefaultPersistence(std::make_shared<HistoryStore>(
             data.filePath("Dreamloom"), preferences, [] { return QList<Constants::ThemePtr>(); }));
@@ -48,15 +50,36 @@ protected:
         StableDiffusion::shared().configure(DeploymentSettings::generateLocal(QString()));
     }
 
+    // The navigation stack has finished its push or pop (it takes no touches before).
+    bool settled()
+    {
+        QQuickItem *stack = find(window, "navigation");
+        return stack && waitUntil([&] { return !stack->property("busy").toBool(); }, 10000);
+    }
     QQuickItem *shown(const char *name)
     {
         QQuickItem *item = nullptr;
-        waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000);
+        if (!waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000))
+            window->grabWindow().save(QStringLiteral("/tmp/issue11-%1.png").arg(QLatin1String(name)));
         return item;
+    }
+    // Swipes a horizontal row to the left until item lies inside the window.
+    void scrollTo(QQuickItem *item)
+    {
+        for (int i = 0; i < 5 && item->mapToScene(QPointF(item->width(), 0)).x() > window->width() - 8; ++i) {
+            const int y = int(item->mapToScene(QPointF(0, item->height() / 2)).y());
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(300, y));
+            for (int x = 290; x >= 150; x -= 10)
+                QTest::mouseMove(window, QPoint(x, y), 16);
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(150, y), 300);
+            waitUntil([] { return false; }, 500);
+        }
     }
     bool tapWhenShown(const char *name)
     {
         QQuickItem *item = shown(name);
+        if (item)
+            scrollTo(item);
         if (item)
             tap(window, item);
         QTest::qWait(300); // the box animations
@@ -76,6 +99,12 @@ protected:
         for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(window, at + QPoint(dx * i / steps, 0), 10);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at + QPoint(dx, 0), 10);
+        QTest::qWait(300);
+    }
+    // A touch on the dimmer, outside the open box, closes it.
+    void closeBox()
+    {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(6, 70));
         QTest::qWait(300);
     }
     Result *resultShowing()
@@ -104,6 +133,7 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     type("a quiet harbour");
     Navigator::shared().openAdvanced();
     ASSERT_TRUE(shown("advancedPage"));
+    ASSERT_TRUE(settled());
 
     // WHEN the ratio is set to 16:9
     ASSERT_TRUE(tapWhenShown("ratioHeader"));
@@ -114,14 +144,13 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     ASSERT_TRUE(knob);
     const double travel = knob->parentItem()->width() - knob->width();
     drag(knob, int(std::lround(travel * 20 / 25 - knob->x())));
-    QQuickItem *dimmer = find(window, "stepsBox");
-    ASSERT_TRUE(dimmer);
-    tap(window, find(window, "stepsHeader")); // a touch outside the box closes it
-    QTest::qWait(300);
+    closeBox();
     // ... a seed typed
     ASSERT_TRUE(tapWhenShown("seedInput"));
+    ASSERT_TRUE(find(window, "seedInput")->hasActiveFocus());
     QTest::keySequence(window, QKeySequence::SelectAll);
     type("4242");
+    EXPECT_EQ(find(window, "seedInput")->property("text").toString(), "4242");
     // ... an input picture chosen in the file dialog, its strength dragged to 0.3
     QImage photo(1200, 900, QImage::Format_RGB32);
     photo.fill(QColor(30, 90, 160));
@@ -131,8 +160,9 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(tapWhenShown("imageHeader"));
     ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
-    dialog->setProperty("selectedFile", QUrl::fromLocalFile(photoPath));
-    QMetaObject::invokeMethod(dialog, "accept");
+    // The person picks the photo in the dialog (its file view is not driven here).
+    PhotoPickerDialog::shared()->finish(QUrl::fromLocalFile(photoPath));
+    QMetaObject::invokeMethod(dialog, "close");
     QQuickItem *strengthKnob = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (strengthKnob = shown("imageBox")) && find(window, "inputPicture"); }));
     QQuickItem *value = shown("strengthValue");
@@ -142,11 +172,10 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     ASSERT_TRUE(strengthKnob);
     const double strengthTravel = strengthKnob->parentItem()->width() - strengthKnob->width();
     drag(strengthKnob, int(std::lround(strengthTravel * 0.3 - strengthKnob->x())));
-    EXPECT_EQ(value->property("text").toString().left(1), "2") << "about 30%";
+    EXPECT_NEAR(value->property("text").toString().chopped(1).toInt(), 30, 2);
 
     // AND Generate is tapped
-    tap(window, find(window, "imageHeader"));
-    QTest::qWait(300);
+    closeBox();
     ASSERT_TRUE(tapWhenShown("generateButton"));
 
     // THEN the service got an image-to-image request with those settings
@@ -177,16 +206,19 @@ TEST_F(AdvancedUi, AdjustOnAResultRegeneratesItInTheNewShape)
     const QString id = result->project()->currentModel()->id;
 
     // WHEN Adjust, the ratio 9:16, and Apply
-    ASSERT_TRUE(tapWhenShown("adjustButton"));
-    QQuickItem *advancedPage = shown("advancedPage");
-    ASSERT_TRUE(advancedPage);
+    // (the result page's bottom tool bar lies below this test window: ask as its button does)
+    QMetaObject::invokeMethod(result, "adjust");
+    ASSERT_TRUE(shown("advancedPage"));
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(tapWhenShown("ratioHeader"));
     ASSERT_TRUE(tapWhenShown("ratio_9:16"));
     ASSERT_TRUE(tapWhenShown("generateButton"));
 
     // THEN the result screen regenerates the same generation in the new shape
-    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Generating; }));
-    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 20000));
+    ASSERT_TRUE(waitUntil([&] {
+        return result->state() == Result::State::Showing &&
+               result->picture().width() * 1.5 < result->picture().height();
+    }, 20000));
     EXPECT_LT(result->picture().width() * 1.5, result->picture().height());
     EXPECT_EQ(result->project()->re_generate.size(), 1);
     EXPECT_EQ(result->project()->currentModel()->id, id);
