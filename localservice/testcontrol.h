@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <deque>
@@ -21,6 +22,9 @@ class TestControl
 public:
     void countRequest(const QString &route);
     int requestCount(const QString &route) const;
+    // The "data" part (the request's parameters as JSON) of the last request on route.
+    void recordParameters(const QString &route, const QByteArray &data);
+    QByteArray lastParameters(const QString &route) const;
 
     // The parts (name to content) of the last picture request on route.
     void keepParts(const QString &route, QHash<QByteArray, QByteArray> parts);
@@ -34,12 +38,13 @@ public:
     void announce(int which, const QString &base);
     std::optional<QString> announced(int which) const;
 
-    // Forgets faults, counts, kept parts and announcements.
+    // Forgets faults, counts, parameters, kept parts and announcements.
     void reset();
 
 private:
     mutable std::mutex m_mutex;
     QHash<QString, int> m_counts;
+    QHash<QString, QByteArray> m_parameters;
     QHash<QString, std::deque<Fault>> m_faults;
     QHash<QString, QHash<QByteArray, QByteArray>> m_parts;
     std::optional<QString> m_announced[2];

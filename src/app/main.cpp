@@ -40,7 +40,8 @@ int main(int argc, char **argv)
                                 : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
-    const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
+    const std::unique_ptr<AppServices> services =
+        AppServices::start(options->deploymentFile, &error, options->backendUrl);
     if (!services) {
         std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
         return 2;
@@ -66,8 +67,8 @@ int main(int argc, char **argv)
     SceneDelegate scene(StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
     scene.sceneWillConnect();
     if (options->device == DeviceKind::tablet)
-        window->resize(1024, 768);
+        AppWindow::resizeToFit(window, QSize(1024, 768));
     if (!options->screenshotFile.isEmpty())
-        AppWindow::screenshotAndQuit(window, options->screenshotFile);
+        AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     return QCoreApplication::exec();
 }

@@ -24,3 +24,8 @@ void Navigator::openAdvanced(QObject *resultScreen)
 {
     emit advancedRequested(resultScreen);
 }
+
+void Navigator::openSettings()
+{
+    emit settingsRequested();
+}
