@@ -121,8 +121,8 @@ Item {
             transformOrigin: Item.Top
             scale: d.open ? 1 : 0.8
             transform: Translate { y: d.open ? 0 : -0.2 * box.height
-                Behavior on y { SpringAnimation { spring: 5; damping: 1.0; duration: 250 } } }
-            Behavior on scale { SpringAnimation { spring: 5; damping: 1.0; duration: 250 } }
+                Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } } }
+            Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
 
             // The arrow towards the header.
             Canvas {

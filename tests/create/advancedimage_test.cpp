@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -125,6 +126,8 @@ TEST_F(AdvancedImageTest, RotatedPhotoIsReadUprightAndLargeOnesAtMost512)
 
 TEST_F(AdvancedImageTest, UnreadableFilesAreReportedAndChangeNothing)
 {
+    // The JPEG reader's own complaints about the broken files are expected here.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
     AdvancedImage box(manager, picker);
     box.load(&screen);
     ASSERT_TRUE(pick(box, file(QStringLiteral("first.jpg"), jpeg({64, 48}))));
@@ -156,6 +159,7 @@ TEST_F(AdvancedImageTest, UnreadableFilesAreReportedAndChangeNothing)
         EXPECT_EQ(first->strength, 0.25);
         EXPECT_TRUE(names.isEmpty());
     }
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST_F(AdvancedImageTest, PickingSettingAndClearing)
