@@ -28,6 +28,11 @@ struct AppOptions {
                    inputStrength;
         }
     } advanced;
+    // Headless mode: edit this picture (then --remove-mask, --fix-face, --upscale) into outFile.
+    std::optional<QString> editPicture;
+    QString removeMask;
+    bool fixFace = false;
+    bool upscale = false;
     // Lay the interface out for this kind instead of following the window size.
     std::optional<DeviceKind> device;
     // Render a screen into this PNG file and quit.
