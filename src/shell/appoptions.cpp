@@ -138,8 +138,6 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
         *error = QStringLiteral("--input-strength needs --input");
         return std::nullopt;
     }
-    if (!options.generatePrompt && (parser.isSet(outOption) || options.save)) {
-        *error = QStringLiteral("--out and --save need --generate");
     if (parser.isSet(editOption))
         options.editPicture = parser.value(editOption);
     options.removeMask = parser.value(removeMaskOption);
