@@ -6,13 +6,10 @@
 #include "preferencesstore.h"
 #include "sharesheet.h"
 
-#include <QDebug>
-
 Result::Dependencies Result::standardDependencies()
 {
     Dependencies dependencies{ResultServices::standard(), PhotoLibrary::standard(),
                               ShareSheet::standard(), HistoryStore::standardDataDirectory()};
-    dependencies.ratingCheck = [] { qInfo() << "rating check due"; };
     dependencies.markOnboarded = [] {
         auto preferences = PreferencesStore::shared();
         preferences->setValue(PreferenceKeys::didOnboard, true);

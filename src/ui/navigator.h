@@ -21,9 +21,17 @@ public:
 
     // The caller sets the shared open project first.
     Q_INVOKABLE void openResult(ResultMode mode, QRectF rect = QRectF());
+    // The advanced settings. Without a result screen (from the home screen) it edits the shared
+    // current model and ends by generating; with one it edits a copy of that screen's current
+    // generation and ends by putting the copy in place and having the screen regenerate.
+    Q_INVOKABLE void openAdvanced(QObject *resultScreen = nullptr);
+    // The settings sheet (home screen's settings button).
+    Q_INVOKABLE void openSettings();
 
 signals:
     void resultRequested(Navigator::ResultMode mode, QRectF rect);
+    void advancedRequested(QObject *resultScreen);
+    void settingsRequested();
 
 private:
     explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}
