@@ -136,6 +136,7 @@ Item {
                 anchors.fill: parent
                 anchors.topMargin: promptTitle.y + promptTitle.height + 2
                 anchors.margins: 6
+                clip: true
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                 PromptView {

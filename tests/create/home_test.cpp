@@ -93,6 +93,11 @@ TEST_F(HomeTest, TypingStoresUntidiedTextAndRefusesTheFiveHundredAndFirstCharact
     EXPECT_TRUE(view->edit(QStringLiteral(" a, ")));
     EXPECT_EQ(manager._model->prompt, QStringLiteral(" a, "));
 
+    QSignalSpy remaining(view.get(), &HomePromptSearch::remainingChanged);
+    EXPECT_TRUE(view->edit(QString(460, u'y')));
+    EXPECT_EQ(view->remaining(), 40);
+    EXPECT_EQ(remaining.count(), 1) << "typing counts down";
+
     const QString full(500, u'y');
     EXPECT_TRUE(view->edit(full));
     shown.clear();
