@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
+import Dreamloom.Editing
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
 // the loading screen shown while the first frame comes up.
@@ -52,6 +53,16 @@ ApplicationWindow {
     Connections {
         target: Navigator
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
+    }
+
+    // The edit screen, for the shared edit model.
+    Component {
+        id: editPage
+        EditPage { onClosed: stack.pop() }
+    }
+    Connections {
+        target: Navigator
+        function onEditRequested() { stack.push(editPage) }
     }
 
     LoadingOverlay {

@@ -21,6 +21,8 @@ public:
 
     // The caller sets the shared open project first.
     Q_INVOKABLE void openResult(ResultMode mode, QRectF rect = QRectF());
+    // The edit screen for the shared edit model; the caller sets it first.
+    Q_INVOKABLE void openEdit();
     // The advanced settings. Without a result screen (from the home screen) it edits the shared
     // current model and ends by generating; with one it edits a copy of that screen's current
     // generation and ends by putting the copy in place and having the screen regenerate.
@@ -32,6 +34,7 @@ signals:
     void resultRequested(Navigator::ResultMode mode, QRectF rect);
     void advancedRequested(QObject *resultScreen);
     void settingsRequested();
+    void editRequested();
 
 private:
     explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}
