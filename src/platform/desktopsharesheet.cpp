@@ -1,5 +1,7 @@
 #include "desktopsharesheet.h"
 
+#include "pasteboard.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -76,6 +78,34 @@ void DesktopShareSheet::share(const QStringList &files, QRectF, const UserPrompt
             return;
         case copyFiles:
             copyToClipboard(files);
+            finished(true);
+            return;
+        default:
+            finished(false);
+        }
+    });
+}
+
+void DesktopShareSheet::shareLink(const QUrl &link, QRectF, const UserPrompt &ask,
+                                  Finished finished)
+{
+    if (!link.isValid() || !ask) {
+        finished(false);
+        return;
+    }
+    enum { openLink = 0, copyLink = 1, cancelLink = 2 };
+    const QString address = link.toString();
+    const UserQuestion question{QStringLiteral("Share"), address,
+                                {QStringLiteral("Open"), QStringLiteral("Copy Link"),
+                                 QStringLiteral("Cancel")},
+                                cancelLink};
+    ask(question, [link, address, opener = m_opener, finished = std::move(finished)](int choice) {
+        switch (choice) {
+        case openLink:
+            finished(opener(link));
+            return;
+        case copyLink:
+            Pasteboard::general()->setText(address);
             finished(true);
             return;
         default:

@@ -68,7 +68,7 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         std::shared_ptr<ShareSheet> shareSheet;
         QString dataDirectory; // where "Sample.jpeg" is written
-        std::function<void()> ratingCheck;  // offers the rating prompt when it is due
+        std::function<void(QObject *presenter)> ratingCheck; // offers the rating prompt when due
         std::function<void()> markOnboarded; // records that the onboarding is finished
     };
 

@@ -1,18 +1,17 @@
 #include "result.h"
 
 #include "historystore.h"
+#include "navigator.h"
 #include "photolibrary.h"
 #include "preferencekeys.h"
 #include "preferencesstore.h"
 #include "sharesheet.h"
 
-#include <QDebug>
-
 Result::Dependencies Result::standardDependencies()
 {
     Dependencies dependencies{ResultServices::standard(), PhotoLibrary::standard(),
                               ShareSheet::standard(), HistoryStore::standardDataDirectory()};
-    dependencies.ratingCheck = [] { qInfo() << "rating check due"; };
+    dependencies.ratingCheck = [](QObject *presenter) { Navigator::shared().checkRating(presenter); };
     dependencies.markOnboarded = [] {
         auto preferences = PreferencesStore::shared();
         preferences->setValue(PreferenceKeys::didOnboard, true);

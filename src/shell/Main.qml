@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
+import Dreamloom.Engagement
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
 // the loading screen shown while the first frame comes up.
@@ -46,6 +47,13 @@ ApplicationWindow {
     Connections {
         target: Navigator
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
+    }
+
+    // Sheets, pages, the onboarding and the rating card over the stack.
+    ModalLayers {
+        id: layers
+        objectName: "modalLayers"
+        anchors.fill: parent
     }
 
     LoadingOverlay {

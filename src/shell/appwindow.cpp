@@ -12,6 +12,7 @@
 Q_IMPORT_QML_PLUGIN(Dreamloom_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_CreatePlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ResultPlugin)
+Q_IMPORT_QML_PLUGIN(Dreamloom_EngagementPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ShellPlugin)
 
 namespace AppWindow {

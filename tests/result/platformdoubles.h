@@ -37,4 +37,9 @@ public:
         shared.append(files);
         std::thread([finished, c = completes] { finished(c); }).detach();
     }
+    void shareLink(const QUrl &link, QRectF, const UserPrompt &, Finished finished) override
+    {
+        shared.append({link.toString()});
+        std::thread([finished, c = completes] { finished(c); }).detach();
+    }
 };
