@@ -12,6 +12,8 @@ ApplicationWindow {
 
     // Pushes the result screen for the shared open project.
     function openResult(mode, rect) {
+        if (mode === Navigator.Onboarding && layers.pushOnboardingResult(rect))
+            return
         stack.push(resultPage, { mode: mode, rect: rect })
     }
 
@@ -54,6 +56,7 @@ ApplicationWindow {
         id: layers
         objectName: "modalLayers"
         anchors.fill: parent
+        stack: stack
     }
 
     LoadingOverlay {

@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-class Carousel;
+#include "carousel.h"
 class Pasteboard;
 
 // The onboarding's first page: the sample carousel with the centred sample's prompt under it,

@@ -8,7 +8,7 @@
 class Catalogue;
 class ModelManager;
 class Navigator;
-class ResultAlertStack;
+#include "resultalertstack.h"
 
 // The onboarding's second page: the user writes (or draws at random) a first prompt into the
 // shared record and generates it on the result screen in its onboarding mode. The animated

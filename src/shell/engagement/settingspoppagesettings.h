@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class Navigator;
-class ResultAlertStack;
+#include "resultalertstack.h"
 class UX;
 
 // The settings sheet's entries: share the app's store page, send feedback, follow the social

@@ -1,0 +1,73 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Dreamloom.Result
+import Dreamloom.Engagement
+
+// The endless strip of sample pictures: cells fade with their distance from the centre, and a
+// released drag or fling always comes to rest with one cell centred (the strip says where).
+ListView {
+    id: root
+
+    required property Carousel carousel
+
+    objectName: "carousel"
+    orientation: ListView.Horizontal
+    spacing: 14
+    model: carousel
+    cacheBuffer: width
+    boundsBehavior: Flickable.StopAtBounds
+    interactive: count > 0
+
+    QtObject {
+        id: d
+        property bool placed: false
+        function place() {
+            root.carousel.viewSize = Qt.size(root.width, root.height)
+            root.carousel.spacing = root.spacing
+            if (!placed && root.width > 0 && root.height > 0) {
+                placed = true
+                root.contentX = root.carousel.initialOffset()
+            }
+            root.carousel.scrolled(root.contentX)
+        }
+    }
+    onWidthChanged: d.place()
+    onHeightChanged: d.place()
+    Component.onCompleted: d.place()
+    onContentXChanged: carousel.scrolled(contentX)
+
+    onDraggingChanged: {
+        if (dragging) {
+            snap.stop()
+            return
+        }
+        const target = carousel.restingOffset(contentX, horizontalVelocity)
+        cancelFlick()
+        snap.to = target
+        snap.restart()
+    }
+    NumberAnimation {
+        id: snap
+        target: root
+        property: "contentX"
+        duration: 450
+        easing.type: Easing.OutCubic
+    }
+
+    delegate: Item {
+        id: cell
+        required property int index
+        required property var picture
+
+        objectName: "carouselCell" + index
+        width: root.carousel.cellWidth
+        height: root.height
+        opacity: root.carousel.alphaAt(index, root.contentX)
+
+        PictureView {
+            anchors.fill: parent
+            image: cell.picture
+            crop: true
+        }
+    }
+}

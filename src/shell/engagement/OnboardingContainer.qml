@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Dreamloom.Ui
+import Dreamloom.Result
+import Dreamloom.Engagement
+
+// The onboarding over the home screen: the sample page, the prompt page, then the result
+// screen in its onboarding mode. It slides up when shown and down when it leaves; leaving in
+// any way (finishing, the result screen closing, a swipe down on its top edge) ends the
+// onboarding for good.
+Rectangle {
+    id: root
+
+    signal closed()
+
+    // Pushes the result screen for the shared open project, in the onboarding mode.
+    function pushResult(rect) {
+        stack.push(resultPage, { mode: Result.Mode.Onboarding, rect: rect })
+    }
+    function close() {
+        if (d.leaving)
+            return
+        d.leaving = true
+        container.willDisappear()
+        slide.to = root.height
+        slide.restart()
+    }
+
+    objectName: "onboarding"
+    color: Colors.color("Black")
+    transform: Translate { id: offset; y: root.height }
+
+    QtObject {
+        id: d
+        property bool leaving: false
+    }
+    OnboardingNavigationViewController { id: container }
+
+    Component.onCompleted: { slide.to = 0; slide.restart() }
+    NumberAnimation {
+        id: slide
+        target: offset
+        property: "y"
+        duration: 350
+        easing.type: Easing.OutCubic
+        onFinished: if (d.leaving) root.closed()
+    }
+
+    StackView {
+        id: stack
+        objectName: "onboardingStack"
+        anchors.fill: parent
+        initialItem: OnboardingPage { onContinueRequested: stack.push(promptPage) }
+    }
+    Component {
+        id: promptPage
+        OnboardingPromptPage {}
+    }
+    Component {
+        id: resultPage
+        ResultPage { onClosed: root.close() }
+    }
+
+    // The top edge: a swipe down dismisses the onboarding.
+    Item {
+        objectName: "onboardingGrabber"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 28
+        Rectangle {
+            anchors.centerIn: parent
+            width: 40; height: 5; radius: 2.5
+            color: Colors.color("Gray30")
+        }
+        DragHandler {
+            target: null
+            xAxis.enabled: false
+            onActiveChanged: if (!active && translation.y > 120) root.close()
+        }
+    }
+}
