@@ -36,16 +36,18 @@ Item {
     }
     Rectangle {
         id: background
+        readonly property bool lit: root.highlighted && root.highLightColor.a > 0
         anchors.fill: parent
         radius: root.cornerRadius
         border.width: root.borderWidth
         border.color: root.borderColor
-        color: root.highlighted && root.highLightColor.a > 0 ? root.highLightColor
-                                                              : root.backgroundColor
-        gradient: (root.gradientStart.a > 0 || root.gradientEnd.a > 0)
-                  && !(root.highlighted && root.highLightColor.a > 0) ? fill : null
-        Gradient {
-            id: fill
+        color: lit ? root.highLightColor : root.backgroundColor
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: root.cornerRadius
+        visible: !background.lit && (root.gradientStart.a > 0 || root.gradientEnd.a > 0)
+        gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: root.gradientStart }
             GradientStop { position: 1; color: root.gradientEnd }

@@ -26,25 +26,32 @@ ListView {
             root.carousel.spacing = root.spacing
             if (!placed && root.width > 0 && root.height > 0) {
                 placed = true
-                root.contentX = root.carousel.initialOffset()
+                // The cells have their size now: lay them out before moving among them.
+                root.forceLayout()
+                root.contentX = root.originX + root.carousel.initialOffset()
             }
-            root.carousel.scrolled(root.contentX)
+            root.carousel.scrolled(d.offset)
         }
+        function settle() {
+            const velocity = root.flicking ? root.horizontalVelocity : 0
+            root.cancelFlick()
+            snap.to = root.originX + root.carousel.restingOffset(d.offset, velocity)
+            snap.restart()
+        }
+        // The strip's offset from its first cell.
+        readonly property real offset: root.contentX - root.originX
     }
     onWidthChanged: d.place()
     onHeightChanged: d.place()
     Component.onCompleted: d.place()
-    onContentXChanged: carousel.scrolled(contentX)
+    onContentXChanged: carousel.scrolled(d.offset)
 
+    // A released drag: the fling's speed is known once the fling has started, just after.
     onDraggingChanged: {
-        if (dragging) {
+        if (dragging)
             snap.stop()
-            return
-        }
-        const target = carousel.restingOffset(contentX, horizontalVelocity)
-        cancelFlick()
-        snap.to = target
-        snap.restart()
+        else
+            Qt.callLater(d.settle)
     }
     NumberAnimation {
         id: snap
@@ -62,7 +69,7 @@ ListView {
         objectName: "carouselCell" + index
         width: root.carousel.cellWidth
         height: root.height
-        opacity: root.carousel.alphaAt(index, root.contentX)
+        opacity: root.carousel.alphaAt(index, d.offset)
 
         PictureView {
             anchors.fill: parent

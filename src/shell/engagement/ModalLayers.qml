@@ -17,7 +17,11 @@ Item {
     // Shows component as a new layer with the given properties; it leaves on its closed().
     function present(component, properties) {
         const layer = component.createObject(root, properties || {})
-        layer.closed.connect(() => layer.destroy())
+        ++d.open
+        layer.closed.connect(() => {
+            --d.open
+            layer.destroy()
+        })
         return layer
     }
     // The result screen in the onboarding mode goes onto the onboarding; false without one.
@@ -39,6 +43,13 @@ Item {
         property Item onboarding: null
         property Item rating: null
         property int depth: 1
+        property int open: 0 // layers on screen
+    }
+    // The screens under a layer take no touches.
+    Binding {
+        target: root.stack
+        property: "enabled"
+        value: d.open === 0
     }
 
     Component.onCompleted: Qt.callLater(root.homeAppeared)

@@ -28,7 +28,7 @@ Rectangle {
 
     objectName: "onboarding"
     color: Colors.color("Black")
-    transform: Translate { id: offset; y: root.height }
+    transform: Translate { id: offset }
 
     QtObject {
         id: d
@@ -36,7 +36,11 @@ Rectangle {
     }
     OnboardingNavigationViewController { id: container }
 
-    Component.onCompleted: { slide.to = 0; slide.restart() }
+    Component.onCompleted: {
+        offset.y = root.height
+        slide.to = 0
+        slide.restart()
+    }
     NumberAnimation {
         id: slide
         target: offset
@@ -45,6 +49,8 @@ Rectangle {
         easing.type: Easing.OutCubic
         onFinished: if (d.leaving) root.closed()
     }
+
+    MouseArea { anchors.fill: parent } // touches stay off the home screen beneath
 
     StackView {
         id: stack
@@ -61,11 +67,12 @@ Rectangle {
         ResultPage { onClosed: root.close() }
     }
 
-    // The top edge: a swipe down dismisses the onboarding.
+    // The handle at the top edge: a swipe down dismisses the onboarding.
     Item {
         objectName: "onboardingGrabber"
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 28
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
+        width: 120
+        height: 24
         Rectangle {
             anchors.centerIn: parent
             width: 40; height: 5; radius: 2.5

@@ -11,7 +11,7 @@ Item {
     id: root
 
     // The screen the card was presented from (a screen controller), and what to blur.
-    property QObject presenter
+    property QtObject presenter
     property Item backdrop
 
     signal closed()
@@ -35,14 +35,17 @@ Item {
     Item {
         id: blurView
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: root.GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask { maskSource: blurMask }
 
-        FastBlur {
+        // The blur needs OpenGL; the software renderer draws only the dimming.
+        Loader {
             anchors.fill: parent
-            visible: root.backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
-            radius: 64
-            source: ShaderEffectSource { sourceItem: root.backdrop; live: false }
+            active: root.backdrop !== null && root.GraphicsInfo.api !== GraphicsInfo.Software
+            sourceComponent: FastBlur {
+                radius: 64
+                source: ShaderEffectSource { sourceItem: root.backdrop; live: false }
+            }
         }
         Rectangle {
             anchors.fill: parent
@@ -83,10 +86,10 @@ Item {
         border.color: Colors.color("Gray30")
         opacity: rating.cardShown ? 1 : 0
         transform: Translate {
-            y: rating.cardShown ? 0 : RatingViewController.offsetTransform
-            Behavior on y { NumberAnimation { duration: rating.cardShown ? RatingViewController.showMilliseconds : RatingViewController.hideMilliseconds; easing.type: Easing.OutCubic } }
+            y: rating.cardShown ? 0 : rating.hiddenOffset
+            Behavior on y { NumberAnimation { duration: rating.cardShown ? rating.showDuration : rating.hideDuration; easing.type: Easing.OutCubic } }
         }
-        Behavior on opacity { NumberAnimation { duration: rating.cardShown ? RatingViewController.showMilliseconds : RatingViewController.hideMilliseconds; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: rating.cardShown ? rating.showDuration : rating.hideDuration; easing.type: Easing.OutCubic } }
 
         Column {
             id: cardColumn

@@ -1,5 +1,6 @@
 import QtQuick
 import Dreamloom.Ui
+import Dreamloom.Engagement
 
 // A bottom sheet over the window: it slides in, and closes on done(), on a tap outside its
 // body, or when its top bar is dragged (or flicked) far enough down. The controller
@@ -31,7 +32,7 @@ Item {
         anchors.fill: parent
         color: root.backColor
         opacity: behaviour.backgroundShown ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: SettingsPopPage.animationMilliseconds } }
+        Behavior on opacity { NumberAnimation { duration: behaviour.duration } }
     }
     // Every tap on the page: outside the body it closes the sheet.
     MouseArea {
@@ -52,7 +53,7 @@ Item {
         cornerR: 24
         Behavior on y {
             enabled: !behaviour.tracking
-            NumberAnimation { duration: SettingsPopPage.animationMilliseconds; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: behaviour.duration; easing.type: Easing.OutCubic }
         }
 
         MouseArea { anchors.fill: parent } // taps inside stay with the sheet

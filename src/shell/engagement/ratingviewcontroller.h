@@ -21,6 +21,9 @@ class RatingViewController : public QObject {
     Q_PROPERTY(QString question READ question NOTIFY pageChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY pageChanged)
     Q_PROPERTY(bool cardShown READ cardShown NOTIFY cardShownChanged)
+    Q_PROPERTY(int hideDuration MEMBER hideMilliseconds CONSTANT)
+    Q_PROPERTY(int showDuration MEMBER showMilliseconds CONSTANT)
+    Q_PROPERTY(int hiddenOffset MEMBER offsetTransform CONSTANT)
 public:
     static inline const QStringList questions = {QStringLiteral("Please rate your experience"),
                                                  QStringLiteral("Is there any problem?"),

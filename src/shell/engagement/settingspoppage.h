@@ -18,6 +18,7 @@ class SettingsPopPage : public QObject {
     Q_PROPERTY(qreal offset READ offset NOTIFY offsetChanged)
     Q_PROPERTY(bool tracking READ tracking NOTIFY trackingChanged)
     Q_PROPERTY(bool backgroundShown READ backgroundShown NOTIFY backgroundShownChanged)
+    Q_PROPERTY(int duration MEMBER animationMilliseconds CONSTANT)
 public:
     static constexpr qreal hiddenOffset = -1000;
     static constexpr qreal closingOffset = -650;

@@ -28,10 +28,19 @@ public:
     void requestReview() override { ++requests; }
 };
 
+// Whether the item and everything around it is fully opaque (faded-in tool bars take no taps).
+bool opaque(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (item->opacity() < 1)
+            return false;
+    return true;
+}
+
 QQuickItem *waitFor(QQuickWindow *window, const char *name, int timeoutMs = 10000)
 {
     QQuickItem *item = nullptr;
-    waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, timeoutMs);
+    waitUntil([&] { return (item = find(window, name)) && opaque(item); }, timeoutMs);
     return item;
 }
 
@@ -90,6 +99,7 @@ TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
     ASSERT_GE(samples.size(), 2);
     QQuickItem *onboarding = waitFor(window, "onboarding");
     ASSERT_TRUE(onboarding);
+    ASSERT_TRUE(waitUntil([&] { return onboarding->mapToScene({0, 0}).y() == 0; })); // slid in
     QQuickItem *prompt = waitFor(window, "onboardingPrompt");
     ASSERT_TRUE(waitUntil([&] { return text(prompt) == samples.at(0).prompt; }));
 
@@ -113,6 +123,8 @@ TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
     ASSERT_TRUE(tapWhenShown(window, "continueButton"));
     QQuickItem *input = waitFor(window, "onboardingPromptInput");
     ASSERT_TRUE(input);
+    QQuickItem *stack = find(window, "onboardingStack");
+    ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); }));
     tap(window, input);
     ASSERT_TRUE(waitUntil([&] { return input->hasActiveFocus(); }));
     for (char c : QByteArrayLiteral("a lighthouse at dusk")) {
