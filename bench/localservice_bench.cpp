@@ -1,6 +1,7 @@
 // The local service's costs: a 512 x 512 text-to-image answer and a 4x upscale of a 512
 // picture over loopback HTTP, with the generator and resampler alone, each next to a bare JPEG
-// encode of the same picture as the reference.
+// encode of the same picture as the reference; and the front layer that receives requests,
+// next to the HTTP library's own server answering the same way.
 #include "hs256token.h"
 #include "imageops.h"
 #include "jpegcodec.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <thread>
 
 namespace {
 double now() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
@@ -96,4 +98,38 @@ void BM_Upscale4xAnswer512(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Upscale4xAnswer512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A small GET and a 2 MiB POST (an upload the size of a large picture) to a route that does not
+// exist, on one kept-alive connection: what receiving costs, with no route work.
+void roundTrips(benchmark::State &state, httplib::Client &client)
+{
+    const std::string body(size_t(state.range(0)), 'x');
+    for (auto _ : state) {
+        const auto result = body.empty() ? client.Get("/nowhere") : client.Post("/nowhere", body, "application/octet-stream");
+        if (!result || result->status != 404)
+            state.SkipWithError("no answer");
+    }
+}
+
+void BM_FrontLayerRoundTrip(benchmark::State &state)
+{
+    Service s;
+    roundTrips(state, s.client);
+}
+BENCHMARK(BM_FrontLayerRoundTrip)->Arg(0)->Arg(2 << 20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LibraryServerRoundTrip(benchmark::State &state)
+{
+    httplib::Server server;
+    server.set_keep_alive_max_count(1000000);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&server] { server.listen_after_bind(); });
+    {
+        httplib::Client client("127.0.0.1", port);
+        roundTrips(state, client);
+    }
+    server.stop();
+    thread.join();
+}
+BENCHMARK(BM_LibraryServerRoundTrip)->Arg(0)->Arg(2 << 20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

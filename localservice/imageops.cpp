@@ -27,6 +27,17 @@ cv::Mat toGray(const QImage &picture)
                    size_t(gray.bytesPerLine()))
         .clone();
 }
+
+// 255 where mask is dark (the region), 0 elsewhere, at size.
+cv::Mat regionOf(const QImage &mask, cv::Size size)
+{
+    cv::Mat gray = toGray(mask);
+    if (gray.size() != size)
+        cv::resize(gray, gray, size, 0, 0, cv::INTER_LINEAR);
+    cv::Mat region;
+    cv::threshold(gray, region, 127, 255, cv::THRESH_BINARY_INV); // black marks the region
+    return region;
+}
 } // namespace
 
 QImage upscale(const QImage &picture, int factor)
@@ -55,15 +66,27 @@ QImage restore(const QImage &picture)
 QImage removeRegion(const QImage &picture, const QImage &mask)
 {
     const cv::Mat source = toMat(picture);
-    cv::Mat gray = toGray(mask);
-    if (gray.size() != source.size())
-        cv::resize(gray, gray, source.size(), 0, 0, cv::INTER_LINEAR);
-    cv::Mat region;
-    cv::threshold(gray, region, 127, 255, cv::THRESH_BINARY_INV); // black marks the region
+    const cv::Mat region = regionOf(mask, source.size());
     if (cv::countNonZero(region) == 0)
         return picture.convertToFormat(QImage::Format_RGB32);
     cv::Mat out;
     cv::inpaint(source, region, out, 5, cv::INPAINT_TELEA);
+    return toImage(out);
+}
+
+QImage whiteRegion(const QImage &mask, QSize size)
+{
+    const cv::Mat region = regionOf(mask, cv::Size(size.width(), size.height()));
+    return QImage(region.data, region.cols, region.rows, int(region.step), QImage::Format_Grayscale8).copy();
+}
+
+QImage replaceRegion(const QImage &picture, const QImage &replacement, const QImage &mask)
+{
+    cv::Mat out = toMat(picture);
+    cv::Mat source = toMat(replacement);
+    if (source.size() != out.size())
+        cv::resize(source, source, out.size(), 0, 0, cv::INTER_AREA);
+    source.copyTo(out, regionOf(mask, out.size()));
     return toImage(out);
 }
 

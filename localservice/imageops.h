@@ -15,6 +15,14 @@ QImage restore(const QImage &picture);
 // picture's size when the sizes differ. Everything outside the region is kept as it was.
 QImage removeRegion(const QImage &picture, const QImage &mask);
 
+// The region that is dark in mask, at size, as a Format_Grayscale8 picture that is white in the
+// region and black elsewhere: the convention of engines that paint where their mask is white.
+QImage whiteRegion(const QImage &mask, QSize size);
+
+// The picture with the region that is dark in mask taken from replacement (redrawn to the
+// picture's size); every pixel outside the region is the picture's own.
+QImage replaceRegion(const QImage &picture, const QImage &replacement, const QImage &mask);
+
 // Moves input toward generated in proportion to strength (0: unchanged, 1: mostly generated),
 // keeping the input's shapes: its light and dark take the generated picture's colours.
 QImage transform(const QImage &input, const QImage &generated, double strength);

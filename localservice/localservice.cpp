@@ -1,14 +1,17 @@
 #include "localservice.h"
 
+#include "backend.h"
+#include "frontserver.h"
 #include "resources.h"
 #include "routetable.h"
 
 #include <QDateTime>
-#include <httplib.h>
+#include <QJsonDocument>
+#include <thread>
 
 namespace {
-constexpr size_t MaxBodyBytes = 16 * 1024 * 1024;
-constexpr int Workers = 4; // bounds the memory of requests served at once
+// Workers beside those the picture queue can hold, for the light routes.
+constexpr int LightWorkers = 4;
 
 double secondsSinceEpoch()
 {
@@ -20,17 +23,20 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
 {
     std::unique_ptr<LocalService> service(new LocalService);
     service->m_testControl = options.testControl;
-    service->m_resources = std::make_unique<Resources>(settings, secondsSinceEpoch);
+    QueueLimits queue = options.queue;
+    if (queue.running <= 0)
+        queue.running = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::unique_ptr<Backend> backend;
+    if (options.backend) {
+        backend = std::make_unique<Backend>(*options.backend);
+        queue = options.backend->queue;
+    }
+    service->m_resources = std::make_unique<Resources>(settings, secondsSinceEpoch, queue, std::move(backend));
     service->m_control = std::make_unique<TestControl>();
-    service->m_server = std::make_unique<httplib::Server>();
+    auto front = std::make_unique<FrontServer>(options.limits, queue.running + queue.waiting + LightWorkers);
+    front->setStopping([resources = service->m_resources.get()] { resources->stop(); });
+    service->m_server = std::move(front);
     httplib::Server &server = *service->m_server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(Workers); };
-    server.set_payload_max_length(MaxBodyBytes);
-    server.set_read_timeout(10, 0);
-    server.set_write_timeout(10, 0);
-    server.set_tcp_nodelay(true);
-    // Stopping waits for idle kept-alive connections to time out: keep that wait short.
-    server.set_keep_alive_timeout(1);
 
     const std::string host = options.host.toStdString();
     const int port = options.port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, options.port) ? options.port : -1);
@@ -78,6 +84,11 @@ void LocalService::announceEnhancementHost(const QString &base)
 {
     if (m_testControl)
         m_control->announce(1, base);
+}
+
+QJsonObject LocalService::lastParameters(const QString &route) const
+{
+    return QJsonDocument::fromJson(m_control->lastParameters(route)).object();
 }
 
 int LocalService::requestCount(const QString &route) const

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "backendsettings.h"
 #include "deploymentsettings.h"
+#include "picturequeue.h"
+#include "serverlimits.h"
 #include "testcontrol.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <memory>
 #include <thread>
@@ -17,6 +21,12 @@ struct LocalServiceOptions {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 0; // 0 picks a free port
     bool testControl = false;
+    // Forward picture requests to this image engine instead of making them here.
+    std::optional<BackendSettings> backend;
+    ServerLimits limits;
+    // Pictures made here at once (0: one per processor core, at most four) and waiting;
+    // with a backend, its own limits apply.
+    QueueLimits queue{0, 16};
 };
 
 // The local generation and enhancement service on its own threads: the configuration
@@ -49,6 +59,8 @@ public:
     void announceEnhancementHost(const QString &base);
     // Requests received on route so far (counted with or without test control).
     int requestCount(const QString &route) const;
+    // The parameters (the "data" part) of the last request on route; empty when none came.
+    QJsonObject lastParameters(const QString &route) const;
 
 private:
     LocalService() = default;

@@ -1,4 +1,4 @@
-// dreamloom-service --host H --port N --settings FILE [--test-control]
+// dreamloom-service --host H --port N --settings FILE [--backend URL] [--test-control]
 // Serves until SIGINT or SIGTERM. Keys come only from the settings file and are never printed.
 #include "localservice.h"
 
@@ -23,7 +23,10 @@ int main(int argc, char **argv)
                                           QStringLiteral("FILE"));
     const QCommandLineOption testControl(QStringLiteral("test-control"),
                                          QStringLiteral("Enable the /_test/ fault and announcement endpoints (loopback only)."));
-    parser.addOptions({host, port, settingsFile, testControl});
+    const QCommandLineOption backend(QStringLiteral("backend"),
+                                     QStringLiteral("Forward picture requests to the sdapi/v1 image engine at URL."),
+                                     QStringLiteral("URL"));
+    parser.addOptions({host, port, settingsFile, backend, testControl});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -40,6 +43,19 @@ int main(int argc, char **argv)
     const auto settings = DeploymentSettings::fromFile(parser.value(settingsFile), &error);
     if (!settings)
         return fail(error);
+    // The settings file's "backend" object; --backend alone names just the address.
+    std::optional<BackendSettings> engine = BackendSettings::fromSettingsFile(parser.value(settingsFile), &error);
+    if (!engine && !error.isEmpty())
+        return fail(error);
+    if (parser.isSet(backend)) {
+        const auto fromUrl = BackendSettings::fromUrl(parser.value(backend), &error);
+        if (!fromUrl)
+            return fail(error);
+        if (engine)
+            engine->url = fromUrl->url;
+        else
+            engine = fromUrl;
+    }
 
     // Signals are taken by sigwait below, so every thread starts with them blocked.
     sigset_t stopSignals;
@@ -53,10 +69,13 @@ int main(int argc, char **argv)
     options.host = parser.value(host);
     options.port = quint16(portNumber);
     options.testControl = parser.isSet(testControl);
+    options.backend = engine;
     auto service = LocalService::start(*settings, options, &error);
     if (!service)
         return fail(error);
     std::printf("%s\n", qPrintable(service->baseUrl()));
+    if (engine)
+        std::fprintf(stderr, "dreamloom-service: picture requests go to the image engine at %s\n", qPrintable(engine->url));
     std::fflush(stdout);
 
     int received = 0;

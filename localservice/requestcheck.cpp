@@ -167,6 +167,7 @@ std::optional<Failure> generation(const QByteArray &data, const QJsonObject &pay
     out.picture.scale = object.value("scale").toDouble();
     out.hideNsfw = object.value("hide_nsfw").toBool();
     out.strength = object.value("strength").toDouble(0.5);
+    out.scheduler = object.value("scheduler").toString();
     *parameters = out;
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,6 +30,7 @@ struct IncomingRequest {
     std::optional<QByteArray> authorization; // the Authorization header
     std::optional<QByteArray> attestation;   // the X-Firebase-AppCheck header
     std::vector<Part> parts;
+    std::function<bool()> stillWanted; // whether the client still waits for the answer; empty: yes
 };
 
 // A part a route takes: a plain field when fileName is null, otherwise a file part with exactly
@@ -46,6 +48,7 @@ struct GenerationParameters {
     double height = 0;
     bool hideNsfw = true;
     double strength = 0.5; // image-to-image: how far the picture moves from its input
+    QString scheduler;
 };
 
 // The checks of incoming requests: each returns nothing when the input passes, or why not.

@@ -1,5 +1,6 @@
 #include "resources.h"
 
+#include "backend.h"
 #include "contentfilter.h"
 #include "imageops.h"
 #include "jpegcodec.h"
@@ -24,22 +25,56 @@ std::optional<Failure> decodePart(const QHash<QByteArray, Part> &parts, const ch
     return std::nullopt;
 }
 
-Answer generated(const GenerationParameters &parameters, const QImage *input)
+Answer refused(const Failure &failure)
+{
+    return Answer::text(failure.status, failure.reason);
+}
+
+std::optional<Answer> withheld(const GenerationParameters &parameters)
 {
     if (parameters.hideNsfw && ContentFilter::blocks(parameters.picture.prompt))
         return Answer::text(403, QStringLiteral("the prompt asks for content this service withholds"));
-    if (!input)
-        return Answer::picture(JpegCodec::encode(generatePicture(parameters.picture)));
-    PictureRequest request = parameters.picture;
-    request.width = input->width();
-    request.height = input->height();
-    return Answer::picture(JpegCodec::encode(ImageOps::transform(*input, generatePicture(request), parameters.strength)));
+    return std::nullopt;
 }
+
+// How long a client turned away from a full queue is asked to wait.
+constexpr int RetryAfterSeconds = 5;
 } // namespace
 
-Resources::Resources(const DeploymentSettings &settings, std::function<double()> clock)
-    : m_settings(settings), m_clock(std::move(clock))
+Resources::Resources(const DeploymentSettings &settings, std::function<double()> clock, QueueLimits queue,
+                     std::unique_ptr<Backend> backend)
+    : m_settings(settings), m_clock(std::move(clock)), m_backend(std::move(backend)),
+      m_queue(m_backend ? m_backend->settings().queue : queue)
 {
+}
+
+Resources::~Resources() = default;
+
+void Resources::stop()
+{
+    m_queue.stop();
+    if (m_backend)
+        m_backend->stop();
+}
+
+Answer Resources::inTurn(const IncomingRequest &request, const std::function<Answer()> &make) const
+{
+    std::optional<PictureQueue::Turn> turn;
+    switch (m_queue.enter(request.stillWanted ? request.stillWanted : [] { return true; }, &turn)) {
+    case PictureQueue::Outcome::Turn:
+        return make();
+    case PictureQueue::Outcome::Full: {
+        Answer busy = Answer::text(503, QStringLiteral("%1 pictures are waiting already; try again shortly")
+                                            .arg(m_queue.limits().waiting));
+        busy.retryAfter = RetryAfterSeconds;
+        return busy;
+    }
+    case PictureQueue::Outcome::Gone:
+        return Answer::text(503, QStringLiteral("the client left before its turn"));
+    case PictureQueue::Outcome::Stopped:
+        break;
+    }
+    return Answer::text(503, QStringLiteral("the service is stopping"));
 }
 
 std::optional<Failure> Resources::authorise(const IncomingRequest &request, Kind kind, QJsonObject *payload) const
@@ -59,12 +94,17 @@ Answer Resources::textToImage(const IncomingRequest &request) const
     QHash<QByteArray, Part> parts;
     GenerationParameters parameters;
     if (auto failure = authorise(request, Kind::Generation, &payload))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::takeParts(request.parts, TextToImageParts, &parts))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::generation(parts.value("data").content, payload, false, &parameters))
-        return Answer::refused(*failure);
-    return generated(parameters, nullptr);
+        return refused(*failure);
+    if (auto answer = withheld(parameters))
+        return *answer;
+    return inTurn(request, [&] {
+        return m_backend ? m_backend->textToImage(parameters)
+                         : Answer::picture(JpegCodec::encode(generatePicture(parameters.picture)));
+    });
 }
 
 Answer Resources::imageToImage(const IncomingRequest &request) const
@@ -74,17 +114,26 @@ Answer Resources::imageToImage(const IncomingRequest &request) const
     GenerationParameters parameters;
     QImage input;
     if (auto failure = authorise(request, Kind::Generation, &payload))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::takeParts(request.parts, ImageToImageParts, &parts))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::generation(parts.value("data").content, payload, true, &parameters))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = decodePart(parts, "image", &input))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (input.width() > RequestCheck::MaxGeneratedSide || input.height() > RequestCheck::MaxGeneratedSide)
         return Answer::text(413, QStringLiteral("part \"image\" is larger than %1 pixels on a side")
                                      .arg(RequestCheck::MaxGeneratedSide));
-    return generated(parameters, &input);
+    if (auto answer = withheld(parameters))
+        return *answer;
+    return inTurn(request, [&] {
+        if (m_backend)
+            return m_backend->imageToImage(parameters, parts.value("image").content);
+        PictureRequest look = parameters.picture;
+        look.width = input.width();
+        look.height = input.height();
+        return Answer::picture(JpegCodec::encode(ImageOps::transform(input, generatePicture(look), parameters.strength)));
+    });
 }
 
 Answer Resources::enhanceImage(const IncomingRequest &request) const
@@ -93,17 +142,20 @@ Answer Resources::enhanceImage(const IncomingRequest &request) const
     QImage picture;
     int factor = 0;
     if (auto failure = authorise(request, Kind::Enhancement, nullptr))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::takeParts(request.parts, EnhanceParts, &parts))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::outscale(parts.value("outscale").content, &factor))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = decodePart(parts, "image", &picture))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (std::max(picture.width(), picture.height()) * factor > MaxUpscaledSide)
         return Answer::text(413, QStringLiteral("the upscaled picture would be larger than %1 pixels on a side")
                                      .arg(MaxUpscaledSide));
-    return Answer::picture(JpegCodec::encode(ImageOps::upscale(picture, factor)));
+    return inTurn(request, [&] {
+        return m_backend ? m_backend->upscale(parts.value("image").content, picture, factor)
+                         : Answer::picture(JpegCodec::encode(ImageOps::upscale(picture, factor)));
+    });
 }
 
 Answer Resources::restoreFace(const IncomingRequest &request) const
@@ -111,12 +163,15 @@ Answer Resources::restoreFace(const IncomingRequest &request) const
     QHash<QByteArray, Part> parts;
     QImage picture;
     if (auto failure = authorise(request, Kind::Enhancement, nullptr))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::takeParts(request.parts, RestoreParts, &parts))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = decodePart(parts, "image", &picture))
-        return Answer::refused(*failure);
-    return Answer::picture(JpegCodec::encode(ImageOps::restore(picture)));
+        return refused(*failure);
+    return inTurn(request, [&] {
+        return m_backend ? m_backend->restoreFace(parts.value("image").content, picture)
+                         : Answer::picture(JpegCodec::encode(ImageOps::restore(picture)));
+    });
 }
 
 Answer Resources::removeObject(const IncomingRequest &request) const
@@ -124,12 +179,15 @@ Answer Resources::removeObject(const IncomingRequest &request) const
     QHash<QByteArray, Part> parts;
     QImage picture, mask;
     if (auto failure = authorise(request, Kind::Enhancement, nullptr))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = RequestCheck::takeParts(request.parts, RemoveParts, &parts))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = decodePart(parts, "image", &picture))
-        return Answer::refused(*failure);
+        return refused(*failure);
     if (auto failure = decodePart(parts, "mask", &mask))
-        return Answer::refused(*failure);
-    return Answer::picture(JpegCodec::encode(ImageOps::removeRegion(picture, mask)));
+        return refused(*failure);
+    return inTurn(request, [&] {
+        return m_backend ? m_backend->removeObject(parts.value("image").content, picture, mask)
+                         : Answer::picture(JpegCodec::encode(ImageOps::removeRegion(picture, mask)));
+    });
 }

@@ -1,29 +1,27 @@
 #pragma once
 
+#include "answer.h"
 #include "deploymentsettings.h"
+#include "picturequeue.h"
 #include "requestcheck.h"
 
 #include <QByteArray>
 #include <functional>
+#include <memory>
 
-// What the service answers: a status, a content type and the body.
-struct Answer {
-    int status = 200;
-    QByteArray contentType;
-    QByteArray body;
+class Backend;
 
-    static Answer picture(const QByteArray &jpeg) { return {200, "image/jpeg", jpeg}; }
-    static Answer text(int status, const QString &line) { return {status, "text/plain; charset=utf-8", line.toUtf8() + '\n'}; }
-    static Answer refused(const Failure &failure) { return text(failure.status, failure.reason); }
-};
 
-// The service's resources: each checks its request (token, attestation, parts, parameters)
-// and produces its picture. Independent of the HTTP library and safe to call from any thread.
+// The service's resources: each checks its request (token, attestation, parts, parameters),
+// then waits for its turn in the one picture queue and produces its picture, here or, with a
+// backend, on the image engine. Independent of the HTTP library and safe to call from any thread.
 class Resources
 {
 public:
-    // clock gives the time in seconds since 1970.
-    Resources(const DeploymentSettings &settings, std::function<double()> clock);
+    // clock gives the time in seconds since 1970. With a backend its queue limits apply.
+    Resources(const DeploymentSettings &settings, std::function<double()> clock, QueueLimits queue = {},
+              std::unique_ptr<Backend> backend = {});
+    ~Resources();
 
     Answer textToImage(const IncomingRequest &request) const;
     Answer imageToImage(const IncomingRequest &request) const;
@@ -34,10 +32,17 @@ public:
     // The seconds since 1970 the checks use.
     double now() const { return m_clock(); }
 
+    // Ends waits and backend calls; later picture requests are answered 503.
+    void stop();
+
 private:
     enum class Kind { Generation, Enhancement };
     std::optional<Failure> authorise(const IncomingRequest &request, Kind kind, QJsonObject *payload) const;
+    // Runs make in the request's turn, or answers why there is none.
+    Answer inTurn(const IncomingRequest &request, const std::function<Answer()> &make) const;
 
     DeploymentSettings m_settings;
     std::function<double()> m_clock;
+    std::unique_ptr<Backend> m_backend;
+    mutable PictureQueue m_queue;
 };

@@ -1,5 +1,6 @@
 #include "routetable.h"
 
+#include "frontserver.h"
 #include "jpegcodec.h"
 #include "picturegenerator.h"
 #include "resources.h"
@@ -8,9 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -35,6 +33,8 @@ void write(httplib::Response &response, const Answer &answer)
 {
     response.status = answer.status;
     response.set_content(answer.body.constData(), size_t(answer.body.size()), answer.contentType.constData());
+    if (answer.retryAfter > 0)
+        response.set_header("Retry-After", std::to_string(answer.retryAfter));
 }
 
 std::optional<QByteArray> header(const httplib::Request &request, const char *name)
@@ -46,51 +46,23 @@ std::optional<QByteArray> header(const httplib::Request &request, const char *na
 
 IncomingRequest incoming(const httplib::Request &request)
 {
-    IncomingRequest in{header(request, "Authorization"), header(request, "X-Firebase-AppCheck"), {}};
+    IncomingRequest in{header(request, "Authorization"), header(request, "X-Firebase-AppCheck"), {},
+                       FrontServer::clientConnected};
     for (const auto &[name, file] : request.files)
         in.parts.push_back({QByteArray::fromStdString(name), QByteArray::fromStdString(file.content),
                             QByteArray::fromStdString(file.filename), QByteArray::fromStdString(file.content_type)});
     return in;
 }
 
-int portOf(const sockaddr_storage &address)
-{
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
-    return -1;
-}
-
-// Closes the request's connection under the HTTP library, so the client gets no answer at all.
-// The library does not hand out its socket: find it by the connection's two ports.
-void dropConnection(const httplib::Request &request)
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    const int last = int(std::min<rlim_t>(limit.rlim_cur, 65536));
-    for (int fd = 0; fd < last; ++fd) {
-        sockaddr_storage peer{}, local{};
-        socklen_t peerLength = sizeof peer, localLength = sizeof local;
-        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
-            getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0)
-            continue;
-        if (portOf(peer) == request.remote_port && portOf(local) == request.local_port) {
-            shutdown(fd, SHUT_RDWR);
-            return;
-        }
-    }
-}
-
 // Applies a queued fault; returns whether it answered in place of the route.
-bool applyFault(const std::optional<Fault> &fault, const httplib::Request &request, httplib::Response &response)
+bool applyFault(const std::optional<Fault> &fault, httplib::Response &response)
 {
     if (!fault)
         return false;
     if (fault->delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
     if (fault->dropConnection) {
-        dropConnection(request);
+        FrontServer::dropClient();
         response.status = 500;
         return true;
     }
@@ -164,6 +136,12 @@ void installTestControl(httplib::Server &server, TestControl &control)
         const QString route = QString::fromStdString(request.get_param_value("route"));
         write(response, Answer::text(200, QString::number(control.requestCount(route))));
     });
+    server.Get("/_test/last", [&control](const httplib::Request &request, httplib::Response &response) {
+        if (!isLoopback(request.remote_addr))
+            return write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
+        const QString route = QString::fromStdString(request.get_param_value("route"));
+        write(response, {200, "application/json", control.lastParameters(route)});
+    });
 }
 
 const char *defaultReason(int status)
@@ -185,10 +163,10 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
     const bool faults = context.testControl;
     for (int which = 0; which < 2; ++which) {
         const char *path = HostRoutes[which];
-        server.Get(path, [&control, faults, which, path, ownBase = context.ownBase](const httplib::Request &request,
+        server.Get(path, [&control, faults, which, path, ownBase = context.ownBase](const httplib::Request &,
                                                                                     httplib::Response &response) {
             control.countRequest(QLatin1String(path));
-            if (faults && applyFault(control.takeFault(QLatin1String(path)), request, response))
+            if (faults && applyFault(control.takeFault(QLatin1String(path)), response))
                 return;
             const QString base = control.announced(which).value_or(ownBase());
             write(response, {200, "text/plain; charset=utf-8", base.toUtf8()});
@@ -198,7 +176,10 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
         server.Post(route.path, [&resources, &control, faults, route](const httplib::Request &request,
                                                                       httplib::Response &response) {
             control.countRequest(QLatin1String(route.path));
-            if (faults && applyFault(control.takeFault(QLatin1String(route.path)), request, response))
+            if (faults && request.has_file("data"))
+                control.recordParameters(QLatin1String(route.path),
+                                         QByteArray::fromStdString(request.get_file_value("data").content));
+            if (faults && applyFault(control.takeFault(QLatin1String(route.path)), response))
                 return;
             if (!request.is_multipart_form_data())
                 return write(response, Answer::text(400, QStringLiteral("body must be multipart/form-data")));
@@ -207,14 +188,6 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
     }
     if (context.testControl)
         installTestControl(server, control);
-    // The library bounds bodies by Content-Length only; a chunked body would be read whole
-    // whatever its size, so it is refused before any of it is read.
-    server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &response) {
-        if (!request.has_header("Transfer-Encoding"))
-            return httplib::Server::HandlerResponse::Unhandled;
-        write(response, Answer::text(411, QStringLiteral("send the body with a Content-Length, not chunked")));
-        return httplib::Server::HandlerResponse::Handled;
-    });
     server.set_error_handler([](const httplib::Request &, httplib::Response &response) {
         if (response.body.empty())
             write(response, Answer::text(response.status, QString::fromLatin1(defaultReason(response.status))));

@@ -12,6 +12,18 @@ int TestControl::requestCount(const QString &route) const
     return m_counts.value(route);
 }
 
+void TestControl::recordParameters(const QString &route, const QByteArray &data)
+{
+    std::lock_guard lock(m_mutex);
+    m_parameters.insert(route, data);
+}
+
+QByteArray TestControl::lastParameters(const QString &route) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_parameters.value(route);
+}
+
 void TestControl::queueFault(const QString &route, const Fault &fault, int count)
 {
     std::lock_guard lock(m_mutex);
@@ -47,6 +59,7 @@ void TestControl::reset()
 {
     std::lock_guard lock(m_mutex);
     m_counts.clear();
+    m_parameters.clear();
     m_faults.clear();
     m_announced[0].reset();
     m_announced[1].reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <deque>
@@ -21,6 +22,9 @@ class TestControl
 public:
     void countRequest(const QString &route);
     int requestCount(const QString &route) const;
+    // The "data" part (the request's parameters as JSON) of the last request on route.
+    void recordParameters(const QString &route, const QByteArray &data);
+    QByteArray lastParameters(const QString &route) const;
 
     void queueFault(const QString &route, const Fault &fault, int count);
     // The next queued fault of route, used up by this call.
@@ -30,12 +34,13 @@ public:
     void announce(int which, const QString &base);
     std::optional<QString> announced(int which) const;
 
-    // Forgets faults, counts and announcements.
+    // Forgets faults, counts, parameters and announcements.
     void reset();
 
 private:
     mutable std::mutex m_mutex;
     QHash<QString, int> m_counts;
+    QHash<QString, QByteArray> m_parameters;
     QHash<QString, std::deque<Fault>> m_faults;
     std::optional<QString> m_announced[2];
 };

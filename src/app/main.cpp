@@ -42,7 +42,8 @@ int main(int argc, char **argv)
                                 : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
-    const std::unique_ptr<AppServices> services = AppServices::start(options->deploymentFile, &error);
+    const std::unique_ptr<AppServices> services =
+        AppServices::start(options->deploymentFile, &error, options->backendUrl);
     if (!services) {
         std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
         return 2;
@@ -74,6 +75,6 @@ int main(int argc, char **argv)
     if (options->device == DeviceKind::tablet)
         window->resize(1024, 768);
     if (!options->screenshotFile.isEmpty())
-        AppWindow::screenshotAndQuit(window, options->screenshotFile);
+        AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     return QCoreApplication::exec();
 }

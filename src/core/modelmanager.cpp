@@ -21,8 +21,21 @@ ModelManager::ModelManager(std::shared_ptr<HistoryPersistence> persistence,
                            NotificationCenter *center, QObject *parent)
     : QObject(parent), m_persistence(std::move(persistence)), m_center(center)
 {
-    if (m_persistence)
-        m_history = detachedCopy(m_persistence->loadHistory());
+    if (!m_persistence) {
+        m_loaded = true;
+        return;
+    }
+    // The first job of the worker that runs every save, so no save can overtake it.
+    m_saveWorker.submit([this] {
+        QList<ProjectPtr> loaded = detachedCopy(m_persistence->loadHistory());
+        {
+            std::lock_guard lock(m_historyMutex);
+            m_history = std::move(loaded);
+            m_loaded = true;
+        }
+        m_historyLoaded.notify_all();
+        QMetaObject::invokeMethod(this, &ModelManager::historyLoaded, Qt::QueuedConnection);
+    });
 }
 
 ModelManager::~ModelManager()
@@ -39,10 +52,13 @@ ModelManager &ModelManager::shared()
 {
     static ModelManager *instance = [] {
         auto *manager = new ModelManager(defaultPersistence());
-        // Saves still queued when the application quits are written before it exits.
-        if (auto *app = QCoreApplication::instance())
+        // Saves still queued when the application quits are written before it exits, and the
+        // history load (or a save) never outlives the application, however main returns.
+        if (auto *app = QCoreApplication::instance()) {
             QObject::connect(app, &QCoreApplication::aboutToQuit, manager,
                              [manager] { manager->waitForSaves(); });
+            qAddPostRoutine([] { shared().waitForSaves(); });
+        }
         return manager;
     }();
     return *instance;
@@ -50,14 +66,27 @@ ModelManager &ModelManager::shared()
 
 QList<ProjectPtr> ModelManager::history() const
 {
-    std::lock_guard lock(m_historyMutex);
+    std::unique_lock lock(m_historyMutex);
+    waitForLoad(lock);
     return detachedCopy(m_history);
+}
+
+bool ModelManager::isHistoryLoaded() const
+{
+    std::lock_guard lock(m_historyMutex);
+    return m_loaded;
+}
+
+void ModelManager::waitForLoad(std::unique_lock<std::mutex> &lock) const
+{
+    m_historyLoaded.wait(lock, [this] { return m_loaded; });
 }
 
 void ModelManager::updateHistory(const std::function<void(QList<ProjectPtr> &)> &change)
 {
     {
-        std::lock_guard lock(m_historyMutex);
+        std::unique_lock lock(m_historyMutex);
+        waitForLoad(lock);
         QList<ProjectPtr> updated = detachedCopy(m_history);
         change(updated);
         m_history = std::move(updated);

@@ -8,6 +8,7 @@
 #include "serialworker.h"
 
 #include <QObject>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,8 @@ public:
         double opacity = 0.5;
     };
 
-    // Loads the history through persistence (none: an empty history that is never written).
+    // Starts loading the history through persistence on the save worker, so that start-up does
+    // not wait for it (none: an empty history that is never written).
     explicit ModelManager(std::shared_ptr<HistoryPersistence> persistence = {},
                           NotificationCenter *center = &NotificationCenter::defaultCenter(),
                           QObject *parent = nullptr);
@@ -41,8 +43,10 @@ public:
     ModelPtr _editModel;
     Value brushValue;
 
-    // A snapshot of the saved projects, newest first.
+    // A snapshot of the saved projects, newest first; waits for the load when it is still running.
     QList<ProjectPtr> history() const;
+    // Whether history() answers at once; historyLoaded() is emitted on this thread when it does.
+    bool isHistoryLoaded() const;
     // Changes the history under the one guard shared by every writer and publishes the result
     // in one step; the new list is then written by the save worker.
     void updateHistory(const std::function<void(QList<ProjectPtr> &)> &change);
@@ -58,12 +62,18 @@ public:
 
     NotificationCenter &notifications() const { return *m_center; }
 
+signals:
+    void historyLoaded();
+
 private:
     void persist(const ProjectPtr &changed);
+    void waitForLoad(std::unique_lock<std::mutex> &lock) const;
 
     std::shared_ptr<HistoryPersistence> m_persistence;
     NotificationCenter *m_center;
     mutable std::mutex m_historyMutex;
+    mutable std::condition_variable m_historyLoaded;
+    bool m_loaded = false;
     QList<ProjectPtr> m_history;
     SerialWorker m_saveWorker;
 };

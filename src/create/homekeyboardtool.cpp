@@ -10,9 +10,13 @@ HomeKeyboardTool::HomeKeyboardTool(QObject *parent)
 HomeKeyboardTool::HomeKeyboardTool(ModelManager &manager, QObject *parent)
     : QObject(parent), m_manager(&manager)
 {
+    NotificationCenter &center = manager.notifications();
     for (ChangeKind kind : {ChangeKind::themeSelect, ChangeKind::themeDeselect})
-        manager.notifications().addObserver(changeName(kind), this,
-                                            [this](const Notification &) { theme(); });
+        center.addObserver(changeName(kind), this, [this](const Notification &) { theme(); });
+    // Whichever tool bar asked for the styles or the artists, the panel shows them.
+    for (Button button : {Styles, Artists})
+        center.addObserver(notificationName(button), this,
+                           [this, button](const Notification &) { setActive(button); });
     m_hasTheme = manager._model->theme() != nullptr;
 }
 
@@ -26,8 +30,6 @@ QString HomeKeyboardTool::notificationName(Button button)
 void HomeKeyboardTool::press(Button button)
 {
     m_manager->notifications().post(notificationName(button));
-    if (button == Styles || button == Artists)
-        setActive(button);
 }
 
 void HomeKeyboardTool::keyboardOpened()

@@ -1,6 +1,7 @@
 #include "homepromptsearch.h"
 
 #include "catalogue.h"
+#include "composition.h"
 #include "modelmanager.h"
 #include "pasteboard.h"
 #include "promptactions.h"
@@ -23,6 +24,11 @@ ModelPtr HomePromptSearch::model() const
 {
     // The shared model is looked up at each use: it is replaced when onboarding finishes.
     return m_screenModel ? m_screenModel : m_manager->_model;
+}
+
+int HomePromptSearch::remaining() const
+{
+    return PromptRules::maxPromptLength - int(Composition::graphemeCount(m_text));
 }
 
 void HomePromptSearch::load(QObject *screen)

@@ -16,6 +16,8 @@ class HomePromptSearch : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // How many more user-perceived characters the prompt takes.
+    Q_PROPERTY(int remaining READ remaining NOTIFY textChanged)
 public:
     explicit HomePromptSearch(QObject *parent = nullptr);
     // Random draws its prompts from catalogue (null: the bundled one).
@@ -23,6 +25,7 @@ public:
                      const Catalogue *catalogue = nullptr, QObject *parent = nullptr);
 
     QString text() const { return m_text; }
+    int remaining() const;
     // The model edited: the screen's own (see load), else the shared current model.
     ModelPtr model() const;
 

@@ -1,5 +1,7 @@
 #include "appoptions.h"
 
+#include "screenshotpages.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -7,6 +9,10 @@ const QCommandLineOption deploymentOption(
     QStringLiteral("deployment"),
     QStringLiteral("Use the configuration host, keys and addresses of this settings file."),
     QStringLiteral("FILE"));
+const QCommandLineOption backendOption(
+    QStringLiteral("backend"),
+    QStringLiteral("Make pictures on the sdapi/v1 image engine at URL, such as http://127.0.0.1:7860."),
+    QStringLiteral("URL"));
 const QCommandLineOption generateOption(
     QStringLiteral("generate"),
     QStringLiteral("Generate a picture for PROMPT without a window, then quit."),
@@ -20,15 +26,20 @@ const QCommandLineOption deviceOption(QStringLiteral("device"),
                                       QStringLiteral("Lay out for a phone or a tablet."),
                                       QStringLiteral("phone|tablet"));
 const QCommandLineOption screenshotOption(
-    QStringLiteral("screenshot"), QStringLiteral("Render the home screen into FILE (PNG) and quit."),
+    QStringLiteral("screenshot"), QStringLiteral("Render a screen into FILE (PNG) and quit."),
     QStringLiteral("FILE"));
+const QCommandLineOption pageOption(
+    QStringLiteral("page"),
+    QStringLiteral("With --screenshot: the screen to render (%1; default create).")
+        .arg(ScreenshotPages::names()),
+    QStringLiteral("NAME"));
 
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Dreamloom turns a prompt into a picture."));
     parser.addHelpOption();
-    parser.addOptions({deploymentOption, generateOption, outOption, saveOption, deviceOption,
-                       screenshotOption});
+    parser.addOptions({deploymentOption, backendOption, generateOption, outOption, saveOption, deviceOption,
+                       screenshotOption, pageOption});
 }
 } // namespace
 
@@ -48,11 +59,29 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
     options.help = parser.isSet(QStringLiteral("help"));
     if (parser.isSet(deploymentOption))
         options.deploymentFile = parser.value(deploymentOption);
+    if (parser.isSet(backendOption))
+        options.backendUrl = parser.value(backendOption);
+    if (options.backendUrl && options.deploymentFile) {
+        *error = QStringLiteral("--backend works with the embedded service, not with --deployment");
+        return std::nullopt;
+    }
     if (parser.isSet(generateOption))
         options.generatePrompt = parser.value(generateOption);
     options.outFile = parser.value(outOption);
     options.save = parser.isSet(saveOption);
     options.screenshotFile = parser.value(screenshotOption);
+    if (parser.isSet(pageOption)) {
+        options.page = parser.value(pageOption);
+        if (options.screenshotFile.isEmpty()) {
+            *error = QStringLiteral("--page needs --screenshot");
+            return std::nullopt;
+        }
+        if (!ScreenshotPages::find(options.page)) {
+            *error = QStringLiteral("--page takes one of %1, not %2")
+                         .arg(ScreenshotPages::names(), options.page);
+            return std::nullopt;
+        }
+    }
     if (!options.generatePrompt && (parser.isSet(outOption) || options.save)) {
         *error = QStringLiteral("--out and --save need --generate");
         return std::nullopt;

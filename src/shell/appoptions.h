@@ -10,6 +10,8 @@
 struct AppOptions {
     // A deployment settings file to use instead of the embedded local service.
     std::optional<QString> deploymentFile;
+    // The sdapi/v1 image engine the embedded service forwards picture requests to.
+    std::optional<QString> backendUrl;
     // Headless mode: generate a picture for this prompt, without a window.
     std::optional<QString> generatePrompt;
     // Where the headless picture goes (a JPEG file); empty for the default name.
@@ -18,8 +20,10 @@ struct AppOptions {
     bool save = false;
     // Lay the interface out for this kind instead of following the window size.
     std::optional<DeviceKind> device;
-    // Render the home screen into this PNG file and quit.
+    // Render a screen into this PNG file and quit.
     QString screenshotFile;
+    // With screenshotFile: the screen to render (a ScreenshotPages name).
+    QString page = QStringLiteral("create");
     bool help = false;
 
     // Parses the arguments (the program name first); on failure sets error.

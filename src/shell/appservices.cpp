@@ -5,7 +5,8 @@
 AppServices::~AppServices() = default;
 
 std::unique_ptr<AppServices> AppServices::start(const std::optional<QString> &deploymentFile,
-                                                QString *error)
+                                                QString *error,
+                                                const std::optional<QString> &backendUrl)
 {
     std::unique_ptr<AppServices> services(new AppServices);
     if (deploymentFile) {
@@ -22,7 +23,15 @@ std::unique_ptr<AppServices> AppServices::start(const std::optional<QString> &de
     // knows its port.
     services->m_settings = DeploymentSettings::generateLocal(QString());
     QString reason;
-    services->m_local = LocalService::start(services->m_settings, {}, &reason);
+    LocalService::Options options;
+    if (backendUrl) {
+        options.backend = BackendSettings::fromUrl(*backendUrl, &reason);
+        if (!options.backend) {
+            *error = QStringLiteral("The --backend address is refused: ") + reason;
+            return nullptr;
+        }
+    }
+    services->m_local = LocalService::start(services->m_settings, options, &reason);
     if (!services->m_local) {
         *error = QStringLiteral("The embedded generation service did not start: ") + reason;
         return nullptr;

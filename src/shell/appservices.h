@@ -12,10 +12,12 @@ class LocalService;
 // local service on a free loopback port with fresh keys that is its own configuration host.
 class AppServices {
 public:
-    // Reads the deployment file, or starts the embedded service. On failure returns nothing and
-    // sets error (naming the bad field of a deployment file; never a key).
+    // Reads the deployment file, or starts the embedded service, forwarding to the image engine
+    // at backendUrl when given. On failure returns nothing and sets error (naming the bad field
+    // of a deployment file; never a key).
     static std::unique_ptr<AppServices> start(const std::optional<QString> &deploymentFile,
-                                              QString *error);
+                                              QString *error,
+                                              const std::optional<QString> &backendUrl = {});
     ~AppServices();
 
     const DeploymentSettings &settings() const { return m_settings; }

@@ -1,6 +1,8 @@
 #include "appwindow.h"
 
+#include "catalogueimageprovider.h"
 #include "fonts.h"
+#include "screenshotpages.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -12,6 +14,8 @@
 Q_IMPORT_QML_PLUGIN(Dreamloom_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_CreatePlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ResultPlugin)
+Q_IMPORT_QML_PLUGIN(Dreamloom_GalleryPlugin)
+Q_IMPORT_QML_PLUGIN(Dreamloom_DiscoverPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_EngagementPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ShellPlugin)
 
@@ -20,18 +24,22 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
 {
     Fonts::registerBundled();
     engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(CatalogueImageProvider::providerId, new CatalogueImageProvider);
     engine.load(QUrl(mainUrl));
     const QList<QObject *> roots = engine.rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
 }
 
-void screenshotAndQuit(QQuickWindow *window, const QString &path)
+void screenshotAndQuit(QQuickWindow *window, const QString &path, const QString &page)
 {
-    // The loading screen fades out 0.3 s after the first frame; leave room for it.
+    // The loading screen fades out 0.3 s after the first frame, and a page's own animations
+    // take up to 0.5 s; leave room for both.
     constexpr int settleMs = 1000;
     auto *once = new QObject(window);
-    QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, path, once] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, path, page, once] {
         delete once;
+        if (const ScreenshotPages::Page *shown = ScreenshotPages::find(page))
+            shown->show();
         QTimer::singleShot(settleMs, window, [window, path] {
             const bool saved = window->grabWindow().save(path, "PNG");
             if (!saved)

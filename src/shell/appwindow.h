@@ -12,7 +12,9 @@ inline const QString mainUrl = QStringLiteral("qrc:/Dreamloom/Shell/Main.qml");
 // Loads the window into engine; returns it, or null when it failed to load.
 QQuickWindow *load(QQmlApplicationEngine &engine);
 
-// Once the window shows its first screen (the loading screen gone), saves it as a PNG to path
-// and quits the application with 0, or 1 when the file could not be written.
-void screenshotAndQuit(QQuickWindow *window, const QString &path);
+// Once the window shows its first screen, brings up the page of that name (ScreenshotPages),
+// lets the loading screen and the page's animations end, saves the window as a PNG to path and
+// quits the application with 0, or 1 when the file could not be written.
+void screenshotAndQuit(QQuickWindow *window, const QString &path,
+                       const QString &page = QStringLiteral("create"));
 } // namespace AppWindow

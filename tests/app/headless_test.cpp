@@ -2,6 +2,7 @@
 // service, or against a local service with test control named by a deployment file.
 #include "deploymentsettings.h"
 #include "eventloop.h"
+#include "fakeengine.h"
 #include "localservice.h"
 #include "networkopera.h"
 
@@ -75,6 +76,27 @@ TEST_F(HeadlessTest, WritesAJpegAndSavesIntoTheHistory)
     EXPECT_TRUE(isJpeg(kept));
     EXPECT_TRUE(QFile::exists(path("Documents/Dreamloom/data.json")));
     EXPECT_FALSE(saved.out.contains(QStringLiteral("Wrote the picture"))) << "only saved";
+}
+
+TEST_F(HeadlessTest, BackendMakesThePicture)
+{
+    FakeEngine engine;
+    const Outcome run = dreamloom({"--backend", engine.url(), "--generate", "a lighthouse at dusk", "--out", path("x.jpg")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage picture(path("x.jpg"));
+    ASSERT_EQ(picture.size(), QSize(512, 512));
+    const QRgb centre = picture.pixel(256, 256);
+    EXPECT_LT(std::abs(qRed(centre) - qRed(FakeEngine::Colour)) + std::abs(qGreen(centre) - qGreen(FakeEngine::Colour)) +
+                  std::abs(qBlue(centre) - qBlue(FakeEngine::Colour)),
+              24);
+    ASSERT_EQ(engine.count(), 1u);
+    const QJsonObject sent = engine.requests().front().json;
+    EXPECT_EQ(engine.requests().front().path, "/sdapi/v1/txt2img");
+    EXPECT_TRUE(sent.value("prompt").toString().contains(QStringLiteral("a lighthouse at dusk")));
+
+    const Outcome refused = dreamloom({"--backend", "ftp://engine", "--generate", "x"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--backend"))) << refused.err.toStdString();
 }
 
 TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)

@@ -1,6 +1,8 @@
 // The dreamloom-service executable: start-up line, settings checks, clean stop on a signal.
 #include "deploymentsettings.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +16,12 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     file.open(QIODevice::WriteOnly);
     file.write(content);
     return file.fileName();
+}
+QByteArray withBackend(const DeploymentSettings &settings, const QJsonObject &backend)
+{
+    QJsonObject object = QJsonDocument::fromJson(settings.toJson()).object();
+    object.insert("backend", backend);
+    return QJsonDocument(object).toJson();
 }
 } // namespace
 
@@ -47,6 +55,7 @@ TEST(ServiceExecutableTest, RefusesMissingOrMalformedSettingsNamingTheField)
 {
     QTemporaryDir dir;
     DeploymentSettings settings = DeploymentSettings::generateLocal(QStringLiteral("http://127.0.0.1"));
+    const DeploymentSettings valid = settings;
     const QByteArray secretKey = settings.generationKey;
     settings.enhancementKey = "ABC" + secretKey.mid(3); // upper-case: not a valid key
     struct Case {
@@ -59,6 +68,10 @@ TEST(ServiceExecutableTest, RefusesMissingOrMalformedSettingsNamingTheField)
         {"missing file", {"--settings", dir.filePath("none.json")}, "cannot read"},
         {"not JSON", {"--settings", writeFile(dir, "bad.json", "{oops")}, "not a JSON object"},
         {"bad key", {"--settings", writeFile(dir, "key.json", settings.toJson())}, "enhancementKey"},
+        {"bad backend", {"--settings", writeFile(dir, "backend.json", withBackend(valid, QJsonObject{{"url", 7860}}))},
+         "backend.url"},
+        {"bad --backend", {"--settings", writeFile(dir, "valid.json", valid.toJson()), "--backend", "127.0.0.1:7860"},
+         "backend address"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,8 +18,20 @@ protected:
     void SetUp() override
     {
         settings = DeploymentSettings::generateLocal(QStringLiteral("http://127.0.0.1"));
+        startService(serviceOptions());
+    }
+
+    virtual LocalService::Options serviceOptions() const
+    {
         LocalService::Options options;
         options.testControl = true;
+        return options;
+    }
+
+    void startService(const LocalService::Options &options)
+    {
+        client.reset();
+        service.reset();
         service = LocalService::start(settings, options);
         ASSERT_TRUE(service);
         client = std::make_unique<httplib::Client>("127.0.0.1", service->port());

@@ -62,6 +62,21 @@ TEST_F(ServiceFixture, FaultsDropConnectionsAndDelayAnswers)
     EXPECT_EQ(client->Get("/_test/count?route=/endpoint/dreamloom/")->body, "1\n");
 }
 
+TEST_F(ServiceFixture, ReportsTheParametersOfTheLastRequest)
+{
+    EXPECT_TRUE(service->lastParameters("/txt2img").isEmpty());
+    QJsonObject parameters = generationParameters();
+    parameters["prompt"] = "first";
+    ASSERT_TRUE(textToImage(parameters));
+    parameters["prompt"] = "second";
+    ASSERT_TRUE(textToImage(parameters));
+    EXPECT_EQ(service->lastParameters("/txt2img"), parameters);
+    const auto overHttp = client->Get("/_test/last?route=/txt2img");
+    ASSERT_TRUE(overHttp);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(overHttp->body)).object(), parameters);
+    EXPECT_TRUE(service->lastParameters("/img2img").isEmpty());
+}
+
 TEST(LocalServiceTest, TestControlIsOffUnlessEnabled)
 {
     const auto settings = DeploymentSettings::generateLocal(QStringLiteral("http://127.0.0.1"));

@@ -52,12 +52,17 @@ TEST(Startup, CommandLine)
         {{}, true},
         {{"--generate", "a lighthouse", "--out", "x.jpg", "--save"}, true},
         {{"--deployment", "d.json", "--device", "tablet"}, true},
+        {{"--backend", "http://127.0.0.1:7860", "--generate", "a lighthouse"}, true},
+        {{"--backend", "http://127.0.0.1:7860", "--deployment", "d.json"}, false},
         {{"--out", "x.jpg"}, false},
         {{"--save"}, false},
         {{"--generate"}, false},
         {{"--device", "watch"}, false},
         {{"--frobnicate"}, false},
         {{"stray"}, false},
+        {{"--screenshot", "s.png", "--page", "your-arts"}, true},
+        {{"--screenshot", "s.png", "--page", "nowhere"}, false},
+        {{"--page", "create"}, false},
     };
     for (const Case &c : cases) {
         QString error;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "answer.h"
+#include "backendsettings.h"
+#include "requestcheck.h"
+
+#include <QImage>
+#include <atomic>
+#include <mutex>
+
+// Forwards checked picture requests to a self-hosted engine with the sdapi/v1 web API and
+// turns its answers into the service's: a JPEG picture, or 502/504 with a one-line reason.
+// The engine sees only the picture, the prompt and the settings, never the app's keys or
+// tokens. Safe to call from several threads.
+class Backend
+{
+public:
+    explicit Backend(BackendSettings settings);
+
+    const BackendSettings &settings() const { return m_settings; }
+
+    Answer textToImage(const GenerationParameters &parameters) const;
+    // input is the received JPEG, sent on as it is.
+    Answer imageToImage(const GenerationParameters &parameters, const QByteArray &input) const;
+    // Without an upscaling route on the engine, these two fall back to the service's own
+    // processing of picture.
+    Answer upscale(const QByteArray &jpeg, const QImage &picture, int factor) const;
+    Answer restoreFace(const QByteArray &jpeg, const QImage &picture) const;
+    // Inpaints the region that is dark in mask; every pixel outside it stays the picture's.
+    Answer removeObject(const QByteArray &jpeg, const QImage &picture, const QImage &mask) const;
+
+    // Ends calls in progress (answered 503) and refuses new ones.
+    void stop();
+
+private:
+    struct Reply {
+        int status = 0; // the engine's HTTP status; 0 when none arrived
+        QByteArray body;
+        std::optional<Answer> failure; // set when no usable picture came
+        QImage picture;
+    };
+    Reply call(const char *route, const QJsonObject &request, const char *pictureField) const;
+    Answer extras(const QJsonObject &request, const QImage &picture, QImage (*fallback)(const QImage &, int),
+                  int factor) const;
+
+    const BackendSettings m_settings;
+    std::atomic<bool> m_stopped = false;
+    mutable std::once_flag m_fallbackNoted;
+};

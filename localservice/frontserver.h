@@ -1,0 +1,38 @@
+#pragma once
+
+#include "serverlimits.h"
+
+#include <httplib.h>
+#include <functional>
+#include <memory>
+
+// The HTTP library's server behind a front layer of our own. One poll loop receives every
+// request whole (line, headers and body) within the deadlines and caps of ServerLimits, so
+// slow or oversized clients hold no worker; refusals (408, 411, 413, 431, 400, 503) are
+// answered there. Complete requests go to a fixed set of workers that run the library's
+// routing on them; the requests of one connection are served one after another, pipelined
+// ones included, and answered in order.
+class FrontServer : public httplib::Server
+{
+public:
+    FrontServer(const ServerLimits &limits, int workers);
+    ~FrontServer() override;
+
+    // Runs once when serving ends, before the workers are waited for: ends work that waits.
+    void setStopping(std::function<void()> stopping);
+
+    // For a route handler: whether the client of the request this thread serves is still
+    // connected (true outside of a request).
+    static bool clientConnected();
+    // For a route handler: cuts the connection of the request this thread serves.
+    static void dropClient();
+
+private:
+    class Core;
+    friend class Core;
+
+    bool process_and_close_socket(socket_t sock) override;
+    bool serve(httplib::Stream &stream, bool closeAfter, bool &closed);
+
+    std::unique_ptr<Core> m_core;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// The screens `--screenshot FILE --page NAME` can show, each reached the way a user reaches
+// it (through the same notifications and navigation requests the screens use).
+namespace ScreenshotPages {
+struct Page {
+    QString name;
+    // Brings the page up on the started window.
+    std::function<void()> show;
+};
+
+const QList<Page> &pages();
+// The page of that name; null when there is none.
+const Page *find(const QString &name);
+// The names, for the command line's help and errors.
+QString names();
+} // namespace ScreenshotPages

@@ -1,0 +1,179 @@
+// The your-arts gallery in the app's window, headless, against the local service: two pictures
+// generated and saved, shown newest first; one opened in the result screen's art mode; the other
+// deleted through its badge; "data.json" keeps one project with its files.
+#include "appwindow.h"
+#include "eventloop.h"
+#include "historystore.h"
+#include "homeyourartscollection.h"
+#include "localservice.h"
+#include "modelmanager.h"
+#include "preferencesstore.h"
+#include "quickui.h"
+#include "result.h"
+#include "stablediffusion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+bool tapWhenShown(QQuickWindow *window, const char *name)
+{
+    QQuickItem *item = nullptr;
+    if (!waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000))
+        return false;
+    tap(window, item);
+    return true;
+}
+
+Result *resultScreen(QQuickWindow *window)
+{
+    QQuickItem *page = nullptr;
+    if (!waitUntil([&] { return (page = find(window, "resultPage")) != nullptr; }))
+        return nullptr;
+    return page->property("controller").value<Result *>();
+}
+
+// Types the prompt on the home screen, generates, and saves through "Done" and "Save"; a
+// failure names the step.
+ProjectPtr generateAndSave(QQuickWindow *window, const QByteArray &prompt)
+{
+    const auto failed = [](const char *step) {
+        ADD_FAILURE() << step;
+        return nullptr;
+    };
+    QQuickItem *input = nullptr;
+    if (!waitUntil([&] { return (input = find(window, "promptInput")) != nullptr; }))
+        return failed("the home screen");
+    tap(window, input);
+    for (char c : prompt) {
+        // Offscreen, the focus sometimes leaves the text view a few milliseconds after the tap.
+        if (!input->hasActiveFocus())
+            input->forceActiveFocus();
+        QTest::keyClick(window, c);
+    }
+    if (!tapWhenShown(window, "generateButton"))
+        return failed("Generate");
+    Result *result = resultScreen(window);
+    if (!result || !waitUntil([&] {
+            return result->state() == Result::State::Showing && result->blurRadius() == 0;
+        }, 15000))
+        return failed("the picture");
+    const ProjectPtr project = result->project();
+    if (!tapWhenShown(window, "doneButton") ||
+        !waitUntil([&] { return result->alerts()->top() != nullptr; }))
+        return failed("Done");
+    QTest::qWait(350); // the card's show animation
+    if (!tapWhenShown(window, "choice_Save") ||
+        !waitUntil([&] { return find(window, "resultPage") == nullptr; }))
+        return failed("Save");
+    return project;
+}
+
+QStringList filesOf(const ProjectPtr &project)
+{
+    const ModelPtr model = project->currentModel();
+    return {model->imageOutputName.value_or(QString()),
+            model->imageOutputPreviewName.value_or(QString())};
+}
+} // namespace
+
+TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
+{
+    // GIVEN the app with its history in a fresh folder and the local service on loopback
+    QTemporaryDir data;
+    auto preferences = std::make_shared<SettingsPreferencesStore>(data.filePath("preferences.json"));
+    auto store = std::make_shared<HistoryStore>(data.filePath("Dreamloom"), preferences,
+                                                [] { return QList<Constants::ThemePtr>(); });
+    ModelManager::setDefaultPersistence(store);
+    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+    auto service = LocalService::start(settings);
+    ASSERT_TRUE(service);
+    settings.configHost = service->baseUrl();
+    StableDiffusion::shared().configure(settings);
+    StableDiffusion::shared().discoverHosts();
+    ASSERT_TRUE(waitUntil([&] { return StableDiffusion::shared().hostURL == service->baseUrl(); }));
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = AppWindow::load(engine);
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // WHEN two pictures are generated and saved
+    const ProjectPtr older = generateAndSave(window, "a lighthouse at dusk");
+    ASSERT_TRUE(older);
+    const ProjectPtr newer = generateAndSave(window, "a forest in the fog");
+    ASSERT_TRUE(newer);
+    ModelManager::shared().waitForSaves();
+
+    // THEN the your-arts page shows two cells, newest first, with their pictures
+    QQmlComponent component(&engine, QUrl("qrc:/Dreamloom/Gallery/YourArtsPage.qml"));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_TRUE(page) << component.errorString().toStdString();
+    page->setParentItem(window->contentItem());
+    page->setSize(window->contentItem()->size());
+    page->setZ(100);
+    auto *gallery = page->property("collection").value<HomeYourArtsCollection *>();
+    ASSERT_TRUE(gallery);
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));
+    EXPECT_EQ(gallery->models().at(0), newer->currentModel());
+    EXPECT_EQ(gallery->models().at(1), older->currentModel());
+    QQuickItem *first = nullptr, *second = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        first = find(window, "cell0");
+        second = find(window, "cell1");
+        return first && second && gallery->picturesPending() == 0;
+    }));
+    EXPECT_LT(first->x(), second->x());
+
+    // WHEN the older one is tapped THEN the result screen shows it in art mode
+    tap(window, second);
+    Result *result = resultScreen(window);
+    ASSERT_TRUE(result);
+    page->setVisible(false); // the page stands in for the home screen's tab, under the result
+    EXPECT_EQ(result->mode(), Result::Mode::Art);
+    EXPECT_EQ(result->project(), older);
+    EXPECT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }));
+    EXPECT_EQ(result->promptText(), "a lighthouse at dusk");
+    EXPECT_FALSE(result->picture().isNull());
+    // The navigation takes no input while a page moves in.
+    ASSERT_TRUE(waitUntil([&] { return !find(window, "navigation")->property("busy").toBool(); }));
+    ASSERT_TRUE(tapWhenShown(window, "closeButton"));
+    ASSERT_TRUE(waitUntil([&] { return find(window, "resultPage") == nullptr; }));
+    page->setVisible(true);
+
+    // WHEN the newer one is deleted through its badge after a long press
+    const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::qWait(700);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(gallery->onDeleteting());
+    QQuickItem *badge = findItem(first, QLatin1String("deleteBadge"));
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(waitUntil([&] { return badge->opacity() == 1; }));
+    tap(window, badge);
+    ASSERT_TRUE(tapWhenShown(window, "deleteConfirm"));
+
+    // THEN one cell is left and "data.json" holds the older project with its files only
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 1; }));
+    ModelManager::shared().waitForSaves();
+    EXPECT_EQ(gallery->models().at(0), older->currentModel());
+    QFile file(store->historyFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray projects = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_EQ(projects.size(), 1);
+    EXPECT_EQ(projects.at(0)["id"].toString(), older->id);
+    QStringList kept = filesOf(older);
+    kept.sort();
+    EXPECT_EQ(QDir(store->imageDirectory()).entryList(QDir::Files, QDir::Name), kept);
+    for (const QString &gone : filesOf(newer))
+        EXPECT_FALSE(QFile::exists(QDir(store->imageDirectory()).filePath(gone)));
+}

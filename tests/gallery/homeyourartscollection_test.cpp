@@ -1,0 +1,161 @@
+#include "galleryfixture.h"
+
+TEST_F(GalleryTest, DeleteModeEntersOnALongPressAndLeavesOnATapOrATabSwitch)
+{
+    saveAll({projectWithPicture("one"), projectWithPicture("two")});
+    const auto gallery = showGallery();
+    QSignalSpy opened(&Navigator::shared(), &Navigator::resultRequested);
+    EXPECT_TRUE(gallery->property("enableDelete").toBool());
+
+    gallery->longPress(0);
+    EXPECT_TRUE(gallery->onDeleteting());
+    gallery->tapCell(1, QRectF(10, 10, 50, 50)); // leaves delete mode, opens nothing
+    EXPECT_FALSE(gallery->onDeleteting());
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_FALSE(manager->_openProject);
+
+    gallery->longPress(1);
+    center.post(QStringLiteral("home.tabSegment.switch"), qint64(0));
+    EXPECT_FALSE(gallery->onDeleteting());
+
+    gallery->longPress(1);
+    gallery->askDelete(1);
+    EXPECT_EQ(gallery->deleteQuestionRow(), 1);
+    gallery->hide();
+    EXPECT_FALSE(gallery->onDeleteting());
+    EXPECT_EQ(gallery->deleteQuestionRow(), -1);
+    gallery->askDelete(0); // no badge shows outside delete mode
+    EXPECT_EQ(gallery->deleteQuestionRow(), -1);
+}
+
+TEST_F(GalleryTest, DeletesTheChosenProjectAndItsFilesAndLeavesTheRestUntouched)
+{
+    struct Case {
+        const char *what;
+        int projects;
+        int row;
+    };
+    for (const Case &c : {Case{"first", 3, 0}, Case{"middle", 3, 1}, Case{"last", 3, 2},
+                          Case{"the only one", 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        store = std::make_shared<HistoryStore>(
+            folder.filePath("Dreamloom"),
+            std::make_shared<SettingsPreferencesStore>(folder.filePath("preferences.json")),
+            [] { return QList<Constants::ThemePtr>(); });
+        manager = std::make_unique<ModelManager>(store, &center);
+        QList<ProjectPtr> projects;
+        for (int i = 0; i < c.projects; ++i)
+            projects.prepend(projectWithPicture(QStringLiteral("picture %1").arg(i)));
+        saveAll(QList<ProjectPtr>(projects.crbegin(), projects.crend())); // newest first: projects
+        const auto gallery = showGallery();
+        const QStringList allFiles = imageFiles();
+
+        gallery->longPress(c.row);
+        gallery->askDelete(c.row);
+        gallery->cancelDelete();
+        center.post(ImageCollection::deleteNotification, GalleryItem{c.row, "discover"});
+        EXPECT_EQ(gallery->numberOfItems(), c.projects);
+
+        gallery->askDelete(c.row);
+        gallery->confirmDelete();
+        manager->waitForSaves();
+
+        QList<ProjectPtr> rest = projects;
+        const ProjectPtr gone = rest.takeAt(c.row);
+        QStringList restIds, restFiles;
+        for (const ProjectPtr &project : rest) {
+            restIds.append(project->id);
+            restFiles += filesOf(project);
+        }
+        restFiles.sort();
+        EXPECT_EQ(historyIds(), restIds);
+        EXPECT_EQ(storedIds(), restIds);
+        EXPECT_EQ(imageFiles(), restFiles);
+        EXPECT_EQ(allFiles.size(), restFiles.size() + filesOf(gone).size());
+        EXPECT_EQ(gallery->numberOfItems(), rest.size());
+        ASSERT_EQ(gallery->models().size(), rest.size());
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            EXPECT_EQ(gallery->models().at(i), rest.at(i)->currentModel());
+        EXPECT_EQ(gallery->placedRows().size(), rest.size());
+    }
+}
+
+TEST_F(GalleryTest, ShowsASavedProjectLiveAsTheNewest)
+{
+    const ProjectPtr older = projectWithPicture("older");
+    saveAll({older});
+    const auto gallery = showGallery();
+    ASSERT_TRUE(waitUntil([&] { return gallery->picturesPending() == 0; }));
+
+    const ProjectPtr saved = projectWithPicture("just saved", {512, 768});
+    manager->saveProject(saved);
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));
+    EXPECT_EQ(gallery->models().first(), saved->currentModel());
+    EXPECT_EQ(gallery->placedRows(), (QList<qsizetype>{0, 1}));
+    ASSERT_TRUE(waitUntil([&] { return gallery->picturesPending() == 0; }));
+    // The newest fills the first column; the older one moved to the second.
+    QRectF newest, moved;
+    for (int slot = 0; slot < gallery->rowCount(); ++slot) {
+        const QModelIndex index = gallery->index(slot);
+        const QRectF frame = index.data(ImageCollection::FrameRole).toRectF();
+        const int row = index.data(ImageCollection::RowRole).toInt();
+        (row == 0 ? newest : moved) = frame;
+        EXPECT_TRUE(index.data(ImageCollection::HasPictureRole).toBool()) << row;
+        EXPECT_EQ(index.data(ImageCollection::TextsRole).toStringList(),
+                  QStringList{row == 0 ? "just saved" : "older"});
+    }
+    EXPECT_LT(newest.x(), moved.x());
+    EXPECT_GT(newest.height(), moved.height());
+
+    // Saved again (same position): the row shows its new current generation.
+    saved->re_generate.prepend(projectWithPicture("again")->currentModel());
+    manager->saveProject(saved);
+    ASSERT_TRUE(waitUntil([&] { return gallery->models().first()->prompt == "again"; }));
+    EXPECT_EQ(gallery->numberOfItems(), 2);
+}
+
+TEST_F(GalleryTest, OpensTheTappedProjectInArtModeFromItsPicture)
+{
+    saveAll({projectWithPicture("one"), projectWithPicture("two")});
+    const auto gallery = showGallery();
+    QSignalSpy opened(&Navigator::shared(), &Navigator::resultRequested);
+
+    gallery->tapCell(1, QRectF(200, 20, 160, 160));
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.first().at(0).value<Navigator::ResultMode>(), Navigator::Art);
+    EXPECT_EQ(opened.first().at(1).toRectF(), QRectF(200, 20, 160, 160));
+    EXPECT_EQ(manager->_openProject, manager->history().at(1)); // the saved project itself
+}
+
+TEST_F(GalleryTest, PlacesOnlyTheCellsNearTheScreenAndRecyclesThem)
+{
+    manager = std::make_unique<ModelManager>(nullptr, &center);
+    manager->updateHistory([](QList<ProjectPtr> &history) {
+        for (int i = 0; i < 200; ++i)
+            history.append(projectWithPicture(QString::number(i), {512, 512 + (i % 5) * 128}));
+    });
+    const auto gallery = showGallery();
+    const qreal height = 800;
+    int mostSlots = 0;
+    for (qreal y = 0; y < gallery->contentHeight(); y += height / 3) {
+        gallery->setViewport(y, height);
+        const QRectF near(0, y - height / 2, 390, 2 * height);
+        QList<qsizetype> expected;
+        for (const auto &attributes : gallery->layout().cachedAttributes)
+            if (attributes.frame.translated(0, gallery->topInset()).intersects(near))
+                expected.append(attributes.indexPath.item);
+        ASSERT_EQ(gallery->placedRows(), expected) << y;
+        mostSlots = std::max(mostSlots, gallery->rowCount());
+    }
+    EXPECT_LT(mostSlots, 40);
+    EXPECT_TRUE(waitUntil([&] { return gallery->picturesPending() == 0; }));
+    for (int slot = 0; slot < gallery->rowCount(); ++slot) {
+        const QModelIndex index = gallery->index(slot);
+        if (index.data(ImageCollection::RowRole).toInt() < 0)
+            continue;
+        const QRectF picture = index.data(ImageCollection::PictureFrameRole).toRectF();
+        EXPECT_EQ(index.data(ImageCollection::PictureRole).value<QImage>().size(),
+                  picture.size().toSize());
+    }
+}

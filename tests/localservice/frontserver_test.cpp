@@ -1,0 +1,168 @@
+// The service under abusive clients: slow heads, endless headers, ranges, pipelining. Each
+// runs against the real service on loopback while a valid client is served beside it.
+#include "servicefixture.h"
+
+#include <QFile>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int connectTo(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Everything the service sends until it closes the connection or timeoutMs pass.
+std::string readAll(int fd, int timeoutMs = 10000)
+{
+    std::string answer;
+    char buffer[4096];
+    for (pollfd p{fd, POLLIN, 0}; ::poll(&p, 1, timeoutMs) > 0;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        answer.append(buffer, size_t(n));
+    }
+    return answer;
+}
+
+// The resident memory of this process (which runs the service) in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Sends header lines without end until the service answers; returns its answer and how many
+// bytes it let through.
+std::pair<std::string, size_t> floodHeaders(quint16 port, size_t limit)
+{
+    const int fd = connectTo(port);
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    std::string lines;
+    while (lines.size() < 64 * 1024)
+        lines += "X-Flood: 1\r\n";
+    std::string pending = "GET /endpoint/dreamloom/ HTTP/1.1\r\n" + lines;
+    size_t sent = 0;
+    std::string answer;
+    while (sent < limit) {
+        pollfd p{fd, POLLIN | POLLOUT, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            break;
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+            ::fcntl(fd, F_SETFL, 0);
+            answer = readAll(fd);
+            break;
+        }
+        const ssize_t n = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EAGAIN)
+            continue;
+        if (n < 0)
+            break;
+        sent += size_t(n);
+        pending.erase(0, size_t(n));
+        if (pending.empty())
+            pending = lines;
+    }
+    ::close(fd);
+    return {answer, sent};
+}
+} // namespace
+
+class SlowClientTest : public ServiceFixture
+{
+protected:
+    LocalService::Options serviceOptions() const override
+    {
+        LocalService::Options options;
+        options.limits.headDeadlineMs = 1500;
+        return options;
+    }
+};
+
+TEST_F(SlowClientTest, SlowClientsDoNotStarveOthers)
+{    // 200 clients that start a request and never finish its headers.
+    std::vector<int> slow;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = connectTo(service->port());
+        ASSERT_GE(fd, 0);
+        ::send(fd, "POST /txt2img HTTP/1.1\r\nHost: 127", 33, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    const auto valid = textToImage(generationParameters());
+    ASSERT_TRUE(valid);
+    EXPECT_EQ(valid->status, 200);
+    EXPECT_FALSE(decoded(valid).isNull());
+    // Each slow client is told why at its deadline, and let go.
+    for (int fd : slow) {
+        EXPECT_EQ(readAll(fd).substr(0, 12), "HTTP/1.1 408");
+        ::close(fd);
+    }
+}
+
+TEST_F(ServiceFixture, EndlessHeadersAre431AndTakeNoMemory)
+{
+    const long before = residentKb();
+    for (int i = 0; i < 4; ++i) {
+        const auto [answer, sent] = floodHeaders(service->port(), size_t(64) << 20);
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 431") << answer;
+        EXPECT_LT(sent, size_t(16) << 20); // cut off, not read on
+        const auto valid = client->Get("/endpoint/dreamloom/");
+        ASSERT_TRUE(valid);
+        EXPECT_EQ(valid->status, 200);
+    }
+    EXPECT_LT(residentKb() - before, 64 * 1024);
+}
+
+TEST_F(ServiceFixture, PictureAnswersIgnoreRange)
+{
+    const QJsonObject parameters = generationParameters();
+    const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
+    const httplib::MultipartFormDataItems form{field("data", pretty(parameters))};
+    const auto whole = client->Post("/txt2img", headers(token), form);
+    std::string ranges = "bytes=0-";
+    for (int i = 0; i < 200; ++i)
+        ranges += ",0-";
+    httplib::Headers ranged = headers(token);
+    ranged.emplace("Range", ranges);
+    const auto answer = client->Post("/txt2img", ranged, form);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(answer->body, whole->body);
+}
+
+TEST_F(ServiceFixture, PipelinedRequestsAreAnsweredInOrder)
+{
+    const int fd = connectTo(service->port());
+    const std::string requests = "GET /endpoint/dreamloom/ HTTP/1.1\r\nHost: a\r\n\r\n"
+                                 "POST /txt2img HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello"
+                                 "GET /nothing HTTP/1.1\r\nHost: a\r\n\r\n"
+                                 "GET /endpoint/enhance/ HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL), ssize_t(requests.size()));
+    const std::string answers = readAll(fd);
+    ::close(fd);
+    std::vector<std::string> statuses;
+    for (size_t at = 0; (at = answers.find("HTTP/1.1 ", at)) != std::string::npos; at += 9)
+        statuses.push_back(answers.substr(at + 9, 3));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"200", "400", "404", "200"})) << answers;
+    EXPECT_NE(answers.find("Connection: close"), std::string::npos);
+}
