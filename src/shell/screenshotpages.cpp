@@ -1,5 +1,6 @@
 #include "screenshotpages.h"
 
+#include "navigator.h"
 #include "notificationcenter.h"
 
 #include <QStringList>
@@ -29,6 +30,8 @@ const QList<Page> &pages()
          }},
         {QStringLiteral("discover"), tab(1)},
         {QStringLiteral("your-arts"), tab(2)},
+        {QStringLiteral("onboarding"), [] { Navigator::shared().openOnboarding(); }},
+        {QStringLiteral("settings"), [] { Navigator::shared().openSettings(); }},
     };
     return all;
 }
