@@ -39,7 +39,8 @@ void BM_JpegWithDescription(benchmark::State &state)
 }
 BENCHMARK(BM_JpegWithDescription)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 
-// Both frame sets are drawn on first use, on the main thread: they must cost about a frame.
+// Both frame sets are drawn on a worker thread when the window loads, well before the first
+// "Generate"; this is what that drawing costs.
 void BM_FlickerFramesFirstUse(benchmark::State &state)
 {
     for (auto _ : state) {

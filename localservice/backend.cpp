@@ -220,7 +220,7 @@ Answer Backend::extras(const QJsonObject &request, const QImage &picture, QImage
                        int factor) const
 {
     const Reply reply = call("/sdapi/v1/extra-single-image", request, "image");
-    if (reply.status != 404)
+    if (reply.status != 404 && reply.status != 405) // engines without upscalers lack the route
         return reply.failure ? *reply.failure : jpegOf(reply.picture);
     std::call_once(m_fallbackNoted, [] {
         std::fprintf(stderr, "dreamloom-service: the image engine has no /sdapi/v1/extra-single-image; "

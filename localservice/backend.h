@@ -22,8 +22,8 @@ public:
     Answer textToImage(const GenerationParameters &parameters) const;
     // input is the received JPEG, sent on as it is.
     Answer imageToImage(const GenerationParameters &parameters, const QByteArray &input) const;
-    // Without an upscaling route on the engine, these two fall back to the service's own
-    // processing of picture.
+    // Without an upscaling route on the engine (404 or 405), these two fall back to the
+    // service's own processing of picture.
     Answer upscale(const QByteArray &jpeg, const QImage &picture, int factor) const;
     Answer restoreFace(const QByteArray &jpeg, const QImage &picture) const;
     // Inpaints the region that is dark in mask; every pixel outside it stays the picture's.

@@ -85,8 +85,9 @@ const char *statusText(int status)
 class ConnectionStream : public httplib::Stream
 {
 public:
-    ConnectionStream(const std::string &request, const Connection &connection, int stallMs, int stopFd)
-        : m_request(request), m_connection(connection), m_stallMs(stallMs), m_stopFd(stopFd)
+    ConnectionStream(const std::string &request, const Connection &connection, const ServerLimits &limits, int stopFd)
+        : m_request(request), m_connection(connection), m_stallMs(limits.writeStallMs),
+          m_deadline(Clock::now() + std::chrono::milliseconds(limits.writeDeadlineMs)), m_stopFd(stopFd)
     {
     }
 
@@ -114,7 +115,8 @@ public:
                 continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 pollfd fds[2] = {{m_connection.fd, POLLOUT, 0}, {m_stopFd, POLLIN, 0}};
-                if (::poll(fds, 2, m_stallMs) > 0 && fds[1].revents == 0)
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
+                if (left.count() > 0 && ::poll(fds, 2, std::min(m_stallMs, int(left.count()))) > 0 && fds[1].revents == 0)
                     continue;
             }
             m_failed = true;
@@ -138,6 +140,7 @@ private:
     const Connection &m_connection;
     size_t m_offset = 0;
     int m_stallMs;
+    Clock::time_point m_deadline;
     int m_stopFd;
     bool m_failed = false;
 };
@@ -475,7 +478,7 @@ void FrontServer::Core::work()
             m_jobs.pop_front();
         }
         Connection &connection = *job.connection;
-        ConnectionStream stream(job.request, connection, m_limits.writeStallMs, m_stopFd);
+        ConnectionStream stream(job.request, connection, m_limits, m_stopFd);
         bool closed = false;
         servedConnection = &connection;
         const bool answered = m_server.serve(stream, connection.closeAfterAnswer, closed);

@@ -10,6 +10,7 @@ struct ServerLimits {
     int bodyDeadlineMs = 30000;
     int keepAliveMs = 5000;      // how long an idle connection stays open
     int writeStallMs = 10000;    // an answer whose client reads nothing for this long is given up
+    int writeDeadlineMs = 60000; // and one not taken in whole within this long
     int maxHeaderLines = 100;    // header lines after the request line
     size_t maxLineBytes = 8192;  // the request line or one header line
     size_t maxHeadBytes = 32768; // request line and headers together

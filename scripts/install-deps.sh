@@ -22,6 +22,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   # open fonts bundled into the app (stand-ins for the interface's named fonts)
   fonts-inter
+  # emoji in prompts (the interface font's fallback) and the SVG application icon
+  fonts-noto-color-emoji libqt6svg6
 )
 
 missing=()

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     SceneDelegate scene(StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
     scene.sceneWillConnect();
     if (options->device == DeviceKind::tablet)
-        window->resize(1024, 768);
+        AppWindow::resizeToFit(window, QSize(1024, 768));
     if (!options->screenshotFile.isEmpty())
         AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     return QCoreApplication::exec();

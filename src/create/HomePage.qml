@@ -64,6 +64,9 @@ Item {
             border.width: prompt.activeFocus ? 1 : 0
             border.color: Colors.color("Primary")
 
+            // A tap on the card's caption or margins goes to the prompt.
+            TapHandler { onTapped: prompt.forceActiveFocus() }
+
             Text {
                 id: promptTitle
                 x: 16

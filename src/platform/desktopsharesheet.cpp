@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -61,27 +62,34 @@ void DesktopShareSheet::share(const QStringList &files, QRectF, const UserPrompt
                               Finished finished)
 {
     if (files.isEmpty() || !ask) {
-        finished(false);
+        finished({});
         return;
     }
-    QStringList names;
-    for (const QString &file : files)
-        names.append(QFileInfo(file).fileName());
-    const UserQuestion question{QStringLiteral("Share"), names.join(QStringLiteral(", ")),
-                                {QStringLiteral("Open Folder"), QStringLiteral("Copy"),
-                                 QStringLiteral("Cancel")},
-                                cancelled};
-    ask(question, [files, opener = m_opener, finished = std::move(finished)](int choice) {
+    const QString folder = QFileInfo(files.first()).absolutePath();
+    const UserQuestion question{
+        QStringLiteral("Save to..."),
+        QStringLiteral("Open the folder that holds the picture, or copy the picture and paste it "
+                       "into another application."),
+        {QStringLiteral("Open Folder"), QStringLiteral("Copy"), QStringLiteral("Cancel")},
+        cancelled};
+    ask(question, [files, folder, opener = m_opener, finished = std::move(finished)](int choice) {
         switch (choice) {
-        case openFolder:
-            finished(opener(QUrl::fromLocalFile(QFileInfo(files.first()).absolutePath())));
+        case openFolder: {
+            // Where no file manager can be opened, the path is shown instead: the picture
+            // is there either way.
+            const bool opened = opener(QUrl::fromLocalFile(folder));
+            finished({true, opened ? QString() : QStringLiteral("Open Folder"),
+                      opened ? QString() : QStringLiteral("No file manager could be opened. The picture is here:"),
+                      QDir::toNativeSeparators(QFileInfo(files.first()).absoluteFilePath())});
             return;
+        }
         case copyFiles:
             copyToClipboard(files);
-            finished(true);
+            finished({true, QStringLiteral("Copied"),
+                      QStringLiteral("The picture is on the clipboard."), {}});
             return;
         default:
-            finished(false);
+            finished({});
         }
     });
 }

@@ -11,7 +11,8 @@ class PhotoLibrary {
 public:
     enum class Authorization { notDetermined, authorized, denied };
     using AccessAnswer = std::function<void(Authorization)>;
-    using AddOutcome = std::function<void(bool saved)>;
+    // saved, and where the picture went when the library can tell (empty otherwise).
+    using AddOutcome = std::function<void(bool saved, const QString &location)>;
 
     virtual ~PhotoLibrary() = default;
 

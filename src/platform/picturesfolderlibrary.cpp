@@ -29,24 +29,25 @@ bool createFresh(const QDir &folder, QFile &file)
     return false;
 }
 
-bool copyPicture(const QString &source, const QString &folderPath)
+// The path of the new copy, or empty when none was made.
+QString copyPicture(const QString &source, const QString &folderPath)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const QByteArray bytes = in.readAll();
     if (QImageReader::imageFormat(source) != "jpeg")
-        return false;
+        return {};
     QDir folder(folderPath);
     if (!folder.mkpath(QStringLiteral(".")))
-        return false;
+        return {};
     QFile out;
     if (!createFresh(folder, out))
-        return false;
+        return {};
     if (out.write(bytes) == bytes.size() && out.flush())
-        return true;
+        return out.fileName();
     out.remove(); // no half-written picture is left behind
-    return false;
+    return {};
 }
 } // namespace
 
@@ -112,7 +113,10 @@ void PicturesFolderLibrary::requestAddOnlyAccess(const UserPrompt &ask, AccessAn
 void PicturesFolderLibrary::addPicture(const QString &file, AddOutcome outcome)
 {
     QThreadPool::globalInstance()->start(
-        [file, folder = m_folder, outcome = std::move(outcome)] { outcome(copyPicture(file, folder)); });
+        [file, folder = m_folder, outcome = std::move(outcome)] {
+            const QString copy = copyPicture(file, folder);
+            outcome(!copy.isEmpty(), QDir::toNativeSeparators(copy));
+        });
 }
 
 void PicturesFolderLibrary::openAccessSettings()

@@ -11,14 +11,18 @@ Item {
 
     required property ResultAlert alert
     readonly property bool sheet: alert.style === ResultAlert.ActionSheet
+    // False for the card's first frame, so that it plays its entrance.
+    property bool entered: false
+    readonly property bool up: entered && alert.shown
 
     anchors.fill: parent
+    Component.onCompleted: entered = true
 
     Rectangle {
         id: backdrop
         anchors.fill: parent
         color: Colors.color("Black")
-        opacity: root.alert.shown ? 0.55 : 0
+        opacity: root.up ? 0.55 : 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
     }
     MouseArea {
@@ -37,9 +41,9 @@ Item {
         radius: 18
         color: Colors.color("Block")
         // Shows from (and hides to) 0.8 of its size, moved up by half the height it loses.
-        scale: root.alert.shown ? 1 : 0.8
-        opacity: root.alert.shown ? 1 : 0
-        transform: Translate { y: root.alert.shown ? 0 : -card.height * 0.1 }
+        scale: root.up ? 1 : 0.8
+        opacity: root.up ? 1 : 0
+        transform: Translate { y: root.up ? 0 : -card.height * 0.1 }
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 300 } }
 
@@ -67,6 +71,18 @@ Item {
                 font: Fonts.font("Gelion-Regular", 15)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+            }
+            TextEdit {
+                objectName: "alertDetail"
+                width: parent.width
+                text: root.alert.detail
+                visible: text.length > 0
+                readOnly: true
+                selectByMouse: true
+                color: Colors.color("Gray50")
+                font: Fonts.font("Gelion-Regular", 13)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WrapAnywhere
             }
             Grid {
                 id: choices

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Dreamloom.Ui
 import Dreamloom.Result
 
@@ -23,8 +22,11 @@ Rectangle {
     QtObject {
         id: d
         readonly property real maxZoom: 5
+        readonly property int maxBlur: 30 // the controller's BLUR, where every reveal starts
         readonly property bool showing: result.state === Result.State.Showing
         readonly property bool discoverTools: result.zoomType === Result.ZoomOpenType.Discover
+        // Rows under the picture keep a readable width on a tablet.
+        readonly property real contentWidth: Math.min(root.width - 32, 640)
         // The frame the picture stands in, in this item's coordinates.
         readonly property rect pictureFrame: {
             const p = pictureArea.mapToItem(root, 0, 0)
@@ -114,19 +116,31 @@ Rectangle {
                     anchors.fill: parent
                     image: result.picture
                     visible: !flyer.visible
-                             && (blur.radius <= 0 || GraphicsInfo.api === GraphicsInfo.Software)
                 }
             }
         }
 
-        // The reveal: the new picture comes out of a Gaussian blur.
-        GaussianBlur {
+        // The reveal: the new picture comes out of a Gaussian blur. The picture still renders
+        // into the blur's source while the blur stands in for it. The blur builds its shaders
+        // when it is made, so it is made after the screen's first frame; until then a picture
+        // shows without it.
+        ShaderEffectSource {
+            id: pictureSource
+            sourceItem: picture
+            hideSource: blur.item ? blur.item.visible : false
+            visible: false
+        }
+        Loader {
             id: blur
             anchors.fill: parent
-            source: picture
-            radius: result.blurRadius
-            samples: 2 * Math.ceil(radius) + 1
-            visible: radius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+            asynchronous: true
+            active: GraphicsInfo.api !== GraphicsInfo.Software
+            source: "RevealBlur.qml"
+            onLoaded: {
+                item.maxRadius = d.maxBlur
+                item.source = pictureSource
+                item.radius = Qt.binding(() => result.blurRadius)
+            }
         }
 
         // The loading animation: front frames over back frames.
@@ -152,9 +166,11 @@ Rectangle {
     // Size, file size and prompt.
     Column {
         id: labels
-        anchors { left: parent.left; right: parent.right; bottom: strip.top; margins: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: strip.top; bottomMargin: 16 }
+        width: d.contentWidth
         spacing: 6
         opacity: d.showing ? 1 : 0
+        enabled: d.showing
         Behavior on opacity { NumberAnimation { duration: 1000 } }
 
         Row {
@@ -177,7 +193,8 @@ Rectangle {
             spacing: 8
             Text {
                 objectName: "promptLabel"
-                width: parent.width - copy.width - 8
+                // As wide as the prompt needs, so "Copy" stands right after it.
+                width: Math.min(implicitWidth, parent.width - copy.width - 8)
                 text: result.promptText
                 color: Colors.color("White")
                 font: Fonts.font("Gelion-Regular", 15)
@@ -200,10 +217,12 @@ Rectangle {
     ListView {
         id: strip
         objectName: "regenerationStrip"
-        anchors { left: parent.left; right: parent.right; bottom: toolBar.top; margins: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: toolBar.top; bottomMargin: 16 }
+        width: d.contentWidth
         height: visible ? 64 : 0
         visible: !d.discoverTools
         opacity: d.showing ? 1 : 0
+        enabled: d.showing
         Behavior on opacity { NumberAnimation { duration: 1000 } }
         orientation: ListView.Horizontal
         spacing: 10
@@ -232,7 +251,8 @@ Rectangle {
     // Tool bars: the your-arts tools, or the discover tools while a sample is shown.
     Flow {
         id: toolBar
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 16 }
+        width: d.contentWidth
         spacing: 8
         opacity: d.showing ? 1 : 0
         enabled: d.showing

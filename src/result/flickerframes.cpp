@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
+#include <future>
 
 namespace {
 constexpr int side = 256;
@@ -40,20 +41,37 @@ QList<QImage> makeFrames(double hueOffset, bool opaque)
         frames.append(cloud(k, hueOffset, opaque));
     return frames;
 }
+
+struct Frames {
+    QList<QImage> front;
+    QList<QImage> back;
+};
+
+// Drawn once, on a worker thread, from the first call on.
+const std::shared_future<Frames> &frames()
+{
+    static const std::shared_future<Frames> drawn = std::async(std::launch::async, [] {
+        return Frames{makeFrames(0.55, false), makeFrames(0.8, true)};
+    }).share();
+    return drawn;
+}
 } // namespace
 
 namespace FlickerFrames {
 
+void prepare()
+{
+    frames();
+}
+
 const QList<QImage> &front()
 {
-    static const QList<QImage> frames = makeFrames(0.55, false);
-    return frames;
+    return frames().get().front;
 }
 
 const QList<QImage> &back()
 {
-    static const QList<QImage> frames = makeFrames(0.8, true);
-    return frames;
+    return frames().get().back;
 }
 
 QList<QImage> make()

@@ -6,6 +6,9 @@
 // The frames of the loading animation: soft colour clouds that drift from frame to frame.
 namespace FlickerFrames {
 inline constexpr int frameCount = 15;
+// Starts drawing the frames on a worker thread, so that they are ready when a screen first
+// shows them; front() and back() wait for the drawing if it has not finished.
+void prepare();
 // Front frames ("BlurIM1" ... "BlurIM15") and back frames ("BlurBG1" ... "BlurBG15").
 const QList<QImage> &front();
 const QList<QImage> &back();

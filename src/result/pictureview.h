@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-// Draws a picture scaled to fit the item, keeping its aspect ratio (QImage has no URL for Image).
-class PictureView : public QQuickPaintedItem {
+// Shows a picture scaled to fit the item, keeping its aspect ratio (QImage has no URL for
+// Image). The picture goes to the scene graph as a texture, so effects such as a blur take
+// the item as their source on any render thread.
+class PictureView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
@@ -19,13 +21,16 @@ public:
     bool crop() const { return m_crop; }
     void setCrop(bool crop);
 
-    void paint(QPainter *painter) override;
-
 signals:
     void imageChanged();
     void cropChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
+
 private:
     QImage m_image;
     bool m_crop = false;
+    bool m_textureStale = true; // the node's texture does not show m_image yet
+    bool m_mipmaps = false;      // the node's texture has mipmaps
 };

@@ -116,11 +116,9 @@ void Result::appear()
     if (!restorationIdentifier().isEmpty()) {
         if (!m_project)
             qFatal("Result: opened to generate without an open project");
+        // The loading animation is on screen from the screen's first frame.
         setState(State::Generating);
-        QTimer::singleShot(flickerDelayMilliseconds, this, [this] {
-            if (m_state == State::Generating || m_state == State::Failed)
-                startFlicker();
-        });
+        startFlicker();
         startGeneration(false);
         return;
     }
@@ -135,19 +133,23 @@ void Result::appear()
 
 void Result::regenerate(bool addNew, bool keepSeed)
 {
-    if (!m_project || m_state == State::Closed)
+    // One generation at a time: a second tap while one runs (a double click) starts nothing.
+    if (!m_project || m_state == State::Closed || m_state == State::Generating)
         return;
     m_ratingTimer.stop();
     if (addNew) {
         m_project->re_generate.insert(0, m_project->currentModel()->duplicate(true));
         m_project->preindex = m_project->index;
         m_project->index = 0;
+        m_inserted = m_project->currentModel();
         // The strip lists the pending generation (empty) and keeps its positions right.
         m_manager.postChange(ChangeKind::regenFetch);
     }
     const ModelPtr current = m_project->currentModel();
     if (!keepSeed)
         current->seed = RandomDraw::seed();
+    if (const std::optional<QImage> picture = current->imageOutput())
+        m_taken = Taken{current, *picture};
     current->setImageOutput(std::nullopt);
     enterLoading();
     startGeneration(addNew);
@@ -199,6 +201,8 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
         setZoomType(ZoomOpenType::Art);
     }
     model->setImageOutput(std::move(image));
+    m_inserted.reset();
+    m_taken.reset();
     m_manager.postChange(ChangeKind::regenFetch);
     updateTools();
     m_manager._model->prompt.clear();
@@ -266,12 +270,13 @@ void Result::showFailure(const Failure &failure)
 
 void Result::upscale()
 {
-    if (!m_project || m_state == State::Closed)
+    if (!m_project || m_state == State::Closed || m_state == State::Generating)
         return;
     const ModelPtr model = m_project->currentModel();
     const std::optional<QImage> picture = model->imageOutput();
     if (!picture)
         return;
+    m_taken = Taken{model, *picture};
     model->setImageOutput(std::nullopt);
     enterLoading();
     startUpscale(*picture);
@@ -279,7 +284,6 @@ void Result::upscale()
 
 void Result::startUpscale(const QImage &source)
 {
-    m_upscaleSource = source;
     const ModelPtr model = m_project->currentModel();
     const quint64 ticket = ++m_ticket;
     QPointer<Result> self(this);
@@ -303,43 +307,40 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
         return;
     }
     if (image) {
-        m_upscaleSource.reset();
+        m_taken.reset();
         model->setImageOutput(std::move(image));
         updateTools();
         return;
     }
     QPointer<Result> self(this);
-    m_services.lookUpHosts([self, ticket, model, source](const QString &host, int which) {
+    m_services.lookUpHosts([self, ticket, source](const QString &host, int which) {
         if (which != 0 || !self || self->m_ticket != ticket || self->m_state == State::Closed)
             return;
         if (host == self->m_services.hostURL()) {
-            self->showUpscaleFailure(model, source);
+            self->showUpscaleFailure(source);
             return;
         }
         // The services moved: learn where, and generate the current generation again.
-        self->m_upscaleSource.reset();
         self->m_services.discoverHosts(host);
         self->startGeneration(false);
     });
 }
 
-void Result::showUpscaleFailure(const ModelPtr &model, const QImage &source)
+void Result::showUpscaleFailure(const QImage &source)
 {
     setState(State::Failed);
     ResultAlert::Content alert{ResultAlert::Style::Alert, QStringLiteral("Error")};
     alert.message = QStringLiteral("Can't upscale image!");
     alert.choices = {{QStringLiteral("Try again")}, {cancelText, Qt::white, true}};
-    m_alerts->show(alert, [this, model, source](int position, bool) {
+    m_alerts->show(alert, [this, source](int position, bool) {
         if (position == 0) {
             setState(State::Generating);
             startUpscale(source);
             return;
         }
         // The generation keeps the picture it had; the loading loop shows it again.
-        m_upscaleSource.reset();
         ++m_ticket;
-        if (!model->imageOutput())
-            model->setImageOutput(source);
+        giveTakenPictureBack();
     });
 }
 
@@ -411,26 +412,36 @@ void Result::close()
 
 void Result::cancel()
 {
+    ++m_ticket; // whatever is still under way no longer steers the screen
     if (m_services.cancelRunning)
         m_services.cancelRunning();
     if (m_needDismiss) {
         dismiss(true);
         return;
     }
-    ++m_ticket; // whatever is still under way no longer steers the screen
-    if (m_upscaleSource && m_project) {
-        const ModelPtr current = m_project->currentModel();
-        if (!current->imageOutput())
-            current->setImageOutput(*m_upscaleSource);
-    }
-    m_upscaleSource.reset();
-    if (m_isCreateNew == true) {
-        m_project->discardCurrent();
+    // The generation "again" inserted goes, even after a failure ended its request; the one
+    // shown before becomes current again.
+    if (m_inserted && m_project->re_generate.contains(m_inserted) && !m_inserted->imageOutput()) {
+        if (m_project->currentModel() == m_inserted)
+            m_project->discardCurrent();
+        else
+            m_project->re_generate.removeOne(m_inserted);
         m_manager.postChange(ChangeKind::regenFetch);
     }
+    m_inserted.reset();
+    giveTakenPictureBack();
     m_isCreateNew.reset();
+    if (m_state == State::Generating || m_state == State::Failed)
+        reveal(); // the loading look ends: the screen shows what it showed before
     emit advancedRequested();
     m_alerts->hideAll();
+}
+
+void Result::giveTakenPictureBack()
+{
+    if (m_taken && !m_taken->model->imageOutput())
+        m_taken->model->setImageOutput(m_taken->picture);
+    m_taken.reset();
 }
 
 void Result::finishOnboarding()

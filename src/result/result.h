@@ -58,7 +58,6 @@ public:
 
     static constexpr double BLUR = 30;
     static constexpr int flickerMilliseconds = 150;
-    static constexpr int flickerDelayMilliseconds = 200;
     static constexpr int blurStepMilliseconds = 1000 / 60;
     static constexpr int cancelDelayMilliseconds = 3000;
     static constexpr int ratingMilliseconds = 5000;
@@ -68,7 +67,7 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         std::shared_ptr<ShareSheet> shareSheet;
         QString dataDirectory; // where "Sample.jpeg" is written
-        std::function<void(QObject *presenter)> ratingCheck; // offers the rating prompt when due
+        std::function<void(QObject *presenter)> ratingCheck; // the rating prompt (may be empty)
         std::function<void()> markOnboarded; // records that the onboarding is finished
     };
 
@@ -162,7 +161,8 @@ private:
     void startUpscale(const QImage &source);
     void upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
                         std::optional<QImage> image);
-    void showUpscaleFailure(const ModelPtr &model, const QImage &source);
+    void showUpscaleFailure(const QImage &source);
+    void giveTakenPictureBack();
     void modelChange(const Notification &notification);
 
     void enterLoading();
@@ -194,7 +194,15 @@ private:
     bool m_needDismiss = true;
     std::optional<bool> m_isCreateNew;
     quint64 m_ticket = 0; // the request whose outcome the screen is waiting for
-    std::optional<QImage> m_upscaleSource; // the picture of an upscale in progress
+    // The generation "again" inserted, until it has a picture: cancel takes it out again.
+    ModelPtr m_inserted;
+    // The picture a regeneration in place or an upscale took from its generation, until the
+    // new one arrives: cancel gives it back.
+    struct Taken {
+        ModelPtr model;
+        QImage picture;
+    };
+    std::optional<Taken> m_taken;
 
     bool m_isFlicker = false;
     int m_flickerFrame = 0;

@@ -24,6 +24,7 @@ class ResultAlert : public QAbstractListModel {
     Q_PROPERTY(QColor titleColor READ titleColor CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
     Q_PROPERTY(QColor messageColor READ messageColor CONSTANT)
+    Q_PROPERTY(QString detail READ detail CONSTANT)
     Q_PROPERTY(bool closable READ closable CONSTANT)
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
 public:
@@ -39,6 +40,7 @@ public:
         QColor titleColor = Qt::white;
         QString message;
         QColor messageColor = QColor(0xB3, 0xB3, 0xB3);
+        QString detail; // a line under the message, such as where a file went
         QList<AlertChoice> choices;
         bool closable = false;
     };
@@ -54,6 +56,7 @@ public:
     QColor titleColor() const { return m_content.titleColor; }
     QString message() const { return m_content.message; }
     QColor messageColor() const { return m_content.messageColor; }
+    QString detail() const { return m_content.detail; }
     bool closable() const { return m_content.closable; }
     bool shown() const { return m_shown; }
     QStringList choiceTexts() const;

@@ -38,6 +38,7 @@ void SaveMenu::open(const ModelPtr &generation, QRectF anchor)
 {
     m_anchor = anchor;
     m_files.clear();
+    m_writeFailed = false;
     const std::optional<QImage> picture = generation ? generation->imageOutput() : std::nullopt;
     if (!picture) {
         present();
@@ -54,6 +55,7 @@ void SaveMenu::open(const ModelPtr &generation, QRectF anchor)
         onMainThread([self, path, written] {
             if (!self)
                 return;
+            self->m_writeFailed = !written;
             if (written)
                 self->m_files = {path};
             self->present();
@@ -103,11 +105,15 @@ void SaveMenu::saveToLibrary()
                 self->showPermissionAlert();
                 return;
             }
+            if (self->m_writeFailed) {
+                self->showOutcome(false);
+                return;
+            }
             for (const QString &file : std::as_const(self->m_files))
-                self->m_library->addPicture(file, [self](bool saved) {
-                    onMainThread([self, saved] {
+                self->m_library->addPicture(file, [self](bool saved, const QString &location) {
+                    onMainThread([self, saved, location] {
                         if (self)
-                            self->showOutcome(saved);
+                            self->showOutcome(saved, location);
                     });
                 });
         });
@@ -117,10 +123,11 @@ void SaveMenu::saveToLibrary()
 void SaveMenu::share()
 {
     QPointer<SaveMenu> self(this);
-    m_sheet->share(m_files, m_anchor, prompt(), [self](bool completed) {
-        onMainThread([self, completed] {
+    m_sheet->share(m_files, m_anchor, prompt(), [self](const ShareOutcome &outcome) {
+        onMainThread([self, outcome] {
             if (self)
-                self->showOutcome(completed);
+                self->showOutcome(outcome.completed, outcome.location, outcome.title,
+                                  outcome.message);
         });
     });
 }
@@ -138,12 +145,17 @@ void SaveMenu::showPermissionAlert()
     });
 }
 
-void SaveMenu::showOutcome(bool saved)
+void SaveMenu::showOutcome(bool saved, const QString &location, const QString &title,
+                           const QString &message)
 {
-    ResultAlert::Content alert{ResultAlert::Style::Alert,
-                               saved ? QStringLiteral("Saved") : QStringLiteral("Error")};
-    alert.message = saved ? QStringLiteral("Image is saved to your destination")
-                          : QStringLiteral("Cannot save image");
+    ResultAlert::Content alert{ResultAlert::Style::Alert, title};
+    if (title.isEmpty())
+        alert.title = saved ? QStringLiteral("Saved") : QStringLiteral("Error");
+    alert.message = message;
+    if (message.isEmpty())
+        alert.message = saved ? QStringLiteral("Image is saved to your destination")
+                              : QStringLiteral("Cannot save image");
+    alert.detail = location;
     alert.choices = {{QStringLiteral("OK")}};
     QPointer<SaveMenu> self(this);
     m_alerts.show(alert, [self, saved](int, bool) {

@@ -39,7 +39,10 @@ private:
     void present();
     void saveToLibrary();
     void share();
-    void showOutcome(bool saved);
+    // The success alert (with where the picture went, when known) or the failure alert;
+    // title and message replace the standard texts where those would not be true.
+    void showOutcome(bool saved, const QString &location = {}, const QString &title = {},
+                     const QString &message = {});
     void showPermissionAlert();
     UserPrompt prompt();
 
@@ -48,5 +51,6 @@ private:
     std::shared_ptr<PhotoLibrary> m_library;
     std::shared_ptr<ShareSheet> m_sheet;
     QStringList m_files;
+    bool m_writeFailed = false; // there was a picture, but "Sample.jpeg" could not be written
     QRectF m_anchor;
 };

@@ -10,15 +10,21 @@ import Dreamloom.Engagement
 ApplicationWindow {
     id: window
 
-    // Pushes the result screen for the shared open project.
+    // Pushes the result screen for the shared open project. One result screen at a time: a
+    // second request while one is on top (a double click on "Generate") is dropped.
     function openResult(mode, rect) {
         if (mode === Navigator.Onboarding && layers.pushOnboardingResult(rect))
+            return
+        if (stack.currentItem && stack.currentItem.objectName === "resultPage")
             return
         stack.push(resultPage, { mode: mode, rect: rect })
     }
 
-    width: 390
-    height: 844
+    // A phone's size where the screen has room for it, otherwise as tall as the screen allows.
+    width: Math.min(390, Screen.desktopAvailableWidth)
+    height: Math.max(minimumHeight, Math.min(844, Screen.desktopAvailableHeight - 48))
+    minimumWidth: 320
+    minimumHeight: 520
     visible: true
     title: "Dreamloom"
     color: Colors.color("Black")

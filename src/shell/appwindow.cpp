@@ -1,11 +1,15 @@
 #include "appwindow.h"
 
 #include "catalogueimageprovider.h"
+#include "flickerframes.h"
 #include "fonts.h"
 #include "screenshotpages.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QScreen>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 #include <QQuickWindow>
@@ -23,6 +27,8 @@ namespace AppWindow {
 QQuickWindow *load(QQmlApplicationEngine &engine)
 {
     Fonts::registerBundled();
+    FlickerFrames::prepare(); // the loading animation is ready before the first "Generate"
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dreamloom/Shell/icons/dreamloom.svg")));
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(CatalogueImageProvider::providerId, new CatalogueImageProvider);
     engine.load(QUrl(mainUrl));
@@ -30,11 +36,20 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
 }
 
+void resizeToFit(QQuickWindow *window, QSize size)
+{
+    // Leave room for the window's frame and title bar.
+    constexpr int frameMargin = 48;
+    if (const QScreen *screen = window->screen())
+        size = size.boundedTo(screen->availableSize() - QSize(frameMargin, frameMargin));
+    window->resize(size.expandedTo(window->minimumSize()));
+}
+
 void screenshotAndQuit(QQuickWindow *window, const QString &path, const QString &page)
 {
     // The loading screen fades out 0.3 s after the first frame, and a page's own animations
-    // take up to 0.5 s; leave room for both.
-    constexpr int settleMs = 1000;
+    // take up to 1 s (the result screen's tool bars); leave room for both, on a slow renderer.
+    constexpr int settleMs = 2500;
     auto *once = new QObject(window);
     QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, path, page, once] {
         delete once;

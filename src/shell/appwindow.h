@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QQmlApplicationEngine;
@@ -11,6 +12,9 @@ inline const QString mainUrl = QStringLiteral("qrc:/Dreamloom/Shell/Main.qml");
 
 // Loads the window into engine; returns it, or null when it failed to load.
 QQuickWindow *load(QQmlApplicationEngine &engine);
+
+// Resizes the window to size, or as much of it as the screen it is on has room for.
+void resizeToFit(QQuickWindow *window, QSize size);
 
 // Once the window shows its first screen, brings up the page of that name (ScreenshotPages),
 // lets the loading screen and the page's animations end, saves the window as a PNG to path and

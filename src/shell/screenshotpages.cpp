@@ -1,7 +1,9 @@
 #include "screenshotpages.h"
 
+#include "modelmanager.h"
 #include "navigator.h"
 #include "notificationcenter.h"
+#include "picturegenerator.h"
 
 #include <QStringList>
 
@@ -15,6 +17,22 @@ void post(const char *name, NotificationObject object = {})
 std::function<void()> tab(qint64 index)
 {
     return [index] { post("home.tabSegment.switch", index); };
+}
+
+// The result screen on a saved project of two generations, opened as from the your-arts
+// gallery; the pictures are the ones the embedded service draws for the prompt and seeds.
+void showResult()
+{
+    auto project = Project::create();
+    for (const qint64 seed : {7, 42}) {
+        auto model = Model::create();
+        model->prompt = QStringLiteral("a lighthouse at dusk, calm sea");
+        model->seed = seed;
+        model->setImageOutput(generatePicture({model->prompt, {}, {}, 512, 512, seed}));
+        project->re_generate.append(model);
+    }
+    ModelManager::shared()._openProject = project;
+    Navigator::shared().openResult(Navigator::Art);
 }
 } // namespace
 
@@ -30,6 +48,7 @@ const QList<Page> &pages()
          }},
         {QStringLiteral("discover"), tab(1)},
         {QStringLiteral("your-arts"), tab(2)},
+        {QStringLiteral("result"), showResult},
         {QStringLiteral("onboarding"), [] { Navigator::shared().openOnboarding(); }},
         {QStringLiteral("settings"), [] { Navigator::shared().openSettings(); }},
     };

@@ -49,8 +49,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             color: Colors.color("Black")
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            font: Fonts.font("Gelion-SemiBold", 14)
         }
     }
 }

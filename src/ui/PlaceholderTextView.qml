@@ -15,15 +15,16 @@ TextArea {
     background: null
     selectByMouse: true
 
+    // Where the typed text starts.
     Text {
         objectName: "placeholder"
-        x: root.leftPadding + 5
-        anchors.verticalCenter: parent.verticalCenter
+        x: root.leftPadding
+        y: root.topPadding
         width: root.width - x - root.rightPadding
         text: root.placeHolder
         color: root.placeHolderColor
         font: root.font
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
         visible: root.text.length === 0
         enabled: false
     }

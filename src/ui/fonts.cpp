@@ -31,7 +31,9 @@ void Fonts::registerBundled()
 QFont Fonts::font(const QString &name, qreal pixelSize)
 {
     registerBundled();
-    QFont font(bundledFamily());
+    // Emoji in prompts come from the colour emoji font where the interface font has none.
+    QFont font;
+    font.setFamilies({bundledFamily(), QStringLiteral("Noto Color Emoji")});
     font.setPixelSize(qMax(1, qRound(pixelSize)));
     if (name == QLatin1String("Gelion-Medium"))
         font.setWeight(QFont::Medium);

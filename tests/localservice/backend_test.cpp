@@ -58,7 +58,7 @@ protected:
         engineSettings = *BackendSettings::fromUrl(engine.url(), nullptr);
         engineSettings.auth = QStringLiteral("ann:s3cret");
         engineSettings.models.insert(QStringLiteral("anythingv3"), QStringLiteral("anything-v3.safetensors"));
-        engineSettings.timeoutSeconds = 2;
+        engineSettings.timeoutSeconds = 3;
         engineSettings.queue = {1, 1};
     }
 
@@ -216,7 +216,7 @@ TEST_F(BackendTest, MapsEngineFailuresToGatewayAnswers)
         {"not a picture", {200, R"({"images":["aGVsbG8="]})"}, "/sdapi/v1/img2img",
          [&] { return imageToImage(picture, generationParameters()); }, 502, "is not a PNG or JPEG picture"},
         {"hung past the timeout", {200, "", true}, "/sdapi/v1/txt2img",
-         [&] { return textToImage(generationParameters()); }, 504, "did not answer within 2 s"},
+         [&] { return textToImage(generationParameters()); }, 504, "did not answer within 3 s"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

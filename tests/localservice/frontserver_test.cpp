@@ -166,3 +166,38 @@ TEST_F(ServiceFixture, PipelinedRequestsAreAnsweredInOrder)
     EXPECT_EQ(statuses, (std::vector<std::string>{"200", "400", "404", "200"})) << answers;
     EXPECT_NE(answers.find("Connection: close"), std::string::npos);
 }
+
+class CapsTest : public ServiceFixture
+{
+protected:
+    LocalService::Options serviceOptions() const override
+    {
+        LocalService::Options options;
+        options.limits.maxConnections = 4;
+        options.limits.maxBufferedBytes = 64 * 1024;
+        return options;
+    }
+};
+
+TEST_F(CapsTest, ConnectionAndBufferCapsMakeRoomForValidClients)
+{
+    // Four unfinished requests fill the connections; a new client pushes out the oldest.
+    std::vector<int> waiting;
+    for (int i = 0; i < 4; ++i) {
+        waiting.push_back(connectTo(service->port()));
+        ::send(waiting.back(), "GET / HTTP/1.1\r\n", 16, MSG_NOSIGNAL);
+        ASSERT_TRUE(client->Get("/endpoint/dreamloom/")); // the service has taken it in
+    }
+    const auto valid = client->Get("/endpoint/dreamloom/");
+    ASSERT_TRUE(valid);
+    EXPECT_EQ(valid->status, 200);
+    EXPECT_EQ(readAll(waiting.front()), ""); // closed without an answer
+    for (int fd : waiting)
+        ::close(fd);
+
+    // A body that would pass the buffered total is turned away before it is read.
+    const auto large = client->Post("/nowhere", std::string(100 * 1024, 'x'), "application/octet-stream");
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->status, 503);
+    EXPECT_EQ(large->get_header_value("Retry-After"), "1");
+}

@@ -58,8 +58,9 @@ TEST_F(ServiceFixture, ImageToImageMovesTheInputInProportionToStrength)
         const QImage out = decoded(imageToImage(input, parameters));
         ASSERT_EQ(out.size(), input.size());
         const double change = meanDifference(out, input, input.rect());
-        if (strength == 0.0)
+        if (strength == 0.0) {
             EXPECT_LT(change, 3.0); // only JPEG loss
+        }
         EXPECT_GT(change, previous + (strength == 0.0 ? 0.0 : 10.0));
         previous = change;
     }

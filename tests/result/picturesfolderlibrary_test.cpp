@@ -83,47 +83,75 @@ TEST(PicturesFolderLibrary, CopiesJpegsUnderFreshNamesAndRefusesOtherFiles)
     text.close();
 
     QList<bool> outcomes;
+    QStringList locations;
     std::atomic<int> pending = 3;
     for (const QString &file : {jpeg, jpeg, text.fileName()})
-        library.addPicture(file, [&, file](bool ok) {
-            QMetaObject::invokeMethod(qApp, [&, ok] { outcomes.append(ok); --pending; });
+        library.addPicture(file, [&, file](bool ok, const QString &location) {
+            QMetaObject::invokeMethod(qApp, [&, ok, location] {
+                outcomes.append(ok);
+                if (ok)
+                    locations.append(location);
+                --pending;
+            });
         });
     ASSERT_TRUE(waitUntil([&] { return pending == 0; }, 3000));
     EXPECT_EQ(outcomes.count(true), 2);
     const QStringList saved = QDir(pictures).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 2); // the same file twice gives two pictures
+    // Each save says where its picture went.
+    QStringList expected;
+    for (const QString &name : saved)
+        expected.append(QDir::toNativeSeparators(QDir(pictures).filePath(name)));
+    locations.sort();
+    EXPECT_EQ(locations, expected);
     QFile copy(QDir(pictures).filePath(saved.first()));
     copy.open(QIODevice::ReadOnly);
     EXPECT_TRUE(copy.readAll().contains("green field")); // the metadata travels with it
 }
 
-TEST(DesktopShareSheet, OpenFolderCopyOrCancel)
+TEST(DesktopShareSheet, EachChoiceReportsWhatItDid)
 {
     QTemporaryDir dir;
     const QString file = writeJpeg(QDir(dir.path()), "Sample.jpeg");
+    const QString path = QDir::toNativeSeparators(file);
     QList<QUrl> opened;
+    bool openerWorks = true;
     DesktopShareSheet sheet([&](const QUrl &url) {
         opened.append(url);
-        return true;
+        return openerWorks;
     });
     ScriptedUser user;
     const struct {
         int choice;
-        bool completed;
-    } cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}};
+        bool openerWorks;
+        ShareOutcome expected;
+    } cases[] = {
+        {0, true, {true, {}, {}, path}}, // the folder is open; the standard "Saved" says where
+        {0, false, {true, "Open Folder", "No file manager could be opened. The picture is here:", path}},
+        {1, true, {true, "Copied", "The picture is on the clipboard.", {}}},
+        {2, true, {false, {}, {}, {}}},
+        {-1, true, {false, {}, {}, {}}},
+    };
     for (const auto &c : cases) {
         user.choice = c.choice;
-        std::optional<bool> completed;
-        sheet.share({file}, {}, user.prompt(), [&](bool done) { completed = done; });
-        EXPECT_EQ(completed, c.completed) << c.choice;
+        openerWorks = c.openerWorks;
+        std::optional<ShareOutcome> outcome;
+        sheet.share({file}, {}, user.prompt(), [&](const ShareOutcome &o) { outcome = o; });
+        ASSERT_TRUE(outcome) << c.choice;
+        EXPECT_EQ(outcome->completed, c.expected.completed) << c.choice;
+        EXPECT_EQ(outcome->title, c.expected.title) << c.choice;
+        EXPECT_EQ(outcome->message, c.expected.message) << c.choice;
+        EXPECT_EQ(outcome->location, c.expected.location) << c.choice;
     }
+    EXPECT_EQ(user.last.title, "Save to...");
     EXPECT_EQ(user.last.choices, (QStringList{"Open Folder", "Copy", "Cancel"}));
-    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+    EXPECT_EQ(opened, QList<QUrl>(2, QUrl::fromLocalFile(dir.path())));
     const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(file)});
 
-    std::optional<bool> nothing;
-    sheet.share({}, {}, user.prompt(), [&](bool done) { nothing = done; });
-    EXPECT_EQ(nothing, false);
+    std::optional<ShareOutcome> nothing;
+    sheet.share({}, {}, user.prompt(), [&](const ShareOutcome &o) { nothing = o; });
+    ASSERT_TRUE(nothing);
+    EXPECT_FALSE(nothing->completed);
 }

@@ -21,7 +21,9 @@ public:
     void addPicture(const QString &file, AddOutcome outcome) override
     {
         added.append(file);
-        std::thread([outcome, ok = addSucceeds] { outcome(ok); }).detach();
+        std::thread([outcome, ok = addSucceeds] {
+            outcome(ok, ok ? QStringLiteral("/pictures/Dreamloom 1.jpeg") : QString());
+        }).detach();
     }
     void openAccessSettings() override { ++settingsOpened; }
 };
@@ -29,13 +31,13 @@ public:
 // A share sheet whose user completes an activity or cancels, as told.
 class FakeShareSheet : public ShareSheet {
 public:
-    bool completes = true;
+    ShareOutcome outcome{true};
     QList<QStringList> shared;
 
     void share(const QStringList &files, QRectF, const UserPrompt &, Finished finished) override
     {
         shared.append(files);
-        std::thread([finished, c = completes] { finished(c); }).detach();
+        std::thread([finished, o = outcome] { finished(o); }).detach();
     }
     void shareLink(const QUrl &link, QRectF, const UserPrompt &, Finished finished) override
     {

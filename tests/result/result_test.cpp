@@ -288,3 +288,78 @@ TEST_F(ResultFixture, CancelBeforeAnyPictureLeavesAndALateAnswerChangesNothingOn
     QTest::qWait(1200);
     EXPECT_EQ(result->alerts()->rowCount(), 0);
 }
+
+TEST_F(ResultFixture, AFailedAgainEndsInThePreviousPictureWhateverTheAlertChoice)
+{
+    // The alert's choice, then the screen's cancel: the failed generation goes, the picture
+    // shown before is back and every control works again.
+    const struct {
+        const char *name;
+        QList<Fault> faults; // one per request: "Again", then each "Try Again"
+        QStringList choices;
+    } rows[] = {
+        {"Cancel", {{.status = 500}}, {"Cancel"}},
+        {"Edit Prompt", {{.status = 403}}, {"Edit Prompt"}},
+        {"Try Again, then Edit Prompt", {{.status = 403}, {.status = 403}}, {"Try Again", "Edit Prompt"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        startServices();
+        const ModelPtr a = generationWithPicture("A");
+        ProjectPtr project = openProject({a});
+        auto result = makeResult(Result::Mode::Art);
+        result->appear();
+        ASSERT_TRUE(showsPicture(*result));
+
+        for (const Fault &fault : row.faults)
+            service->queueFault("/txt2img", fault);
+        result->again();
+        for (const QString &choice : row.choices) {
+            ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Failed; }));
+            ASSERT_TRUE(choose(*result, choice));
+        }
+        ASSERT_TRUE(waitUntil([&] { return result->alerts()->top() == nullptr; }));
+        ASSERT_NE(result->state(), Result::State::Showing);
+
+        result->cancel();
+        EXPECT_EQ(project->re_generate, QList<ModelPtr>{a});
+        EXPECT_EQ(project->index, 0);
+        EXPECT_EQ(result->state(), Result::State::Showing); // "Done" and close are enabled
+        EXPECT_FALSE(result->isFlicker());
+        EXPECT_EQ(result->picture().cacheKey(), a->imageOutput()->cacheKey());
+        EXPECT_EQ(closes->size(), 0);
+    }
+}
+
+TEST_F(ResultFixture, ASecondAgainWhileOneRunsStartsNothing)
+{
+    ProjectPtr project = openProject({generationWithPicture("A")});
+    auto result = makeResult(Result::Mode::Art);
+    result->appear();
+    const int before = service->requestCount("/txt2img");
+    result->again();
+    result->again(); // a double click
+    result->tryPrompt();
+    ASSERT_TRUE(showsPicture(*result));
+    EXPECT_EQ(service->requestCount("/txt2img"), before + 1);
+    EXPECT_EQ(project->re_generate.size(), 2);
+}
+
+TEST_F(ResultFixture, ACancelledUpscalesLateAnswerChangesNothing)
+{
+    ProjectPtr project = openProject();
+    auto result = makeResult(Result::Mode::Generate);
+    result->appear();
+    ASSERT_TRUE(showsPicture(*result));
+    const QImage original = *project->currentModel()->imageOutput();
+
+    service->queueFault("/enhance_image", {.delayMs = 800});
+    result->upscale();
+    ASSERT_EQ(result->state(), Result::State::Generating);
+    result->cancel();
+    EXPECT_EQ(result->state(), Result::State::Showing);
+    QTest::qWait(1500); // the 2048 picture still comes back from the service meanwhile
+    EXPECT_EQ(project->currentModel()->imageOutput()->cacheKey(), original.cacheKey());
+    EXPECT_EQ(result->picture().size(), QSize(512, 512));
+    EXPECT_TRUE(result->canUpscale());
+}

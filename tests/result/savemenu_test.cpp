@@ -57,6 +57,7 @@ TEST_F(SaveMenuFixture, SaveToLibraryAddsTheSampleFileAndReportsSaved)
     menu.open(generation(Qt::red), {});
     ASSERT_TRUE(pick("Save Image", "Save to Library"));
     ASSERT_TRUE(shows("Saved", "Image is saved to your destination"));
+    EXPECT_EQ(alerts.top()->detail(), "/pictures/Dreamloom 1.jpeg"); // where it went
     EXPECT_EQ(library->added, QStringList{samplePath()});
     EXPECT_FALSE(QImage(samplePath()).isNull());
     alerts.top()->choose(0);
@@ -96,11 +97,31 @@ TEST_F(SaveMenuFixture, LibraryErrorAndCancelledShareReportCannotSave)
     ASSERT_TRUE(shows("Error", "Cannot save image"));
     alerts.top()->choose(0);
 
-    sheet->completes = false;
+    sheet->outcome = {false};
     menu.open(generation(Qt::red), {});
     ASSERT_TRUE(pick("Save Image", "Save to..."));
     ASSERT_TRUE(shows("Error", "Cannot save image"));
     EXPECT_EQ(sheet->shared, QList<QStringList>{QStringList{samplePath()}});
+}
+
+TEST_F(SaveMenuFixture, AFailedSampleWriteReportsCannotSave)
+{
+    // GIVEN a data folder where "Sample.jpeg" cannot be written (a folder stands in its way)
+    ASSERT_TRUE(QDir(dataDir.path()).mkpath(SaveMenu::sampleFileName() + "/blocked"));
+    // WHEN the picture is saved to the library
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Save to Library"));
+    // THEN the failure alert says so, and nothing reaches the library
+    ASSERT_TRUE(shows("Error", "Cannot save image"));
+    EXPECT_TRUE(library->added.isEmpty());
+}
+
+TEST_F(SaveMenuFixture, TheSheetsOwnAccountReplacesTheStandardTexts)
+{
+    sheet->outcome = {true, "Copied", "The picture is on the clipboard.", {}};
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Save to..."));
+    ASSERT_TRUE(shows("Copied", "The picture is on the clipboard."));
 }
 
 TEST_F(SaveMenuFixture, WithoutAPictureNothingIsSavedOrShared)

@@ -5,7 +5,10 @@
 #include "quickui.h"
 #include "returninguser.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QScreen>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -55,4 +58,23 @@ TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
     const ProjectPtr project = ModelManager::shared()._openProject;
     ASSERT_TRUE(project);
     EXPECT_EQ(project->currentModel()->prompt, QStringLiteral("a lighthouse at dusk"));
+}
+
+TEST(AppUi, TheWindowFitsItsScreenAndHasAnIcon)
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = AppWindow::load(engine);
+    ASSERT_TRUE(window);
+    const QSize available = window->screen()->availableSize();
+    EXPECT_LE(window->height(), available.height());
+    EXPECT_LE(window->width(), available.width());
+    EXPECT_GT(window->minimumWidth(), 0);
+    EXPECT_GT(window->minimumHeight(), 0);
+
+    // A tablet's size is bounded the same way.
+    AppWindow::resizeToFit(window, QSize(4000, 3000));
+    EXPECT_LE(window->height(), available.height());
+    EXPECT_LE(window->width(), available.width());
+
+    EXPECT_FALSE(QGuiApplication::windowIcon().pixmap(64, 64).isNull());
 }

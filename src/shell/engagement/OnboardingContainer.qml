@@ -13,8 +13,11 @@ Rectangle {
 
     signal closed()
 
-    // Pushes the result screen for the shared open project, in the onboarding mode.
+    // Pushes the result screen for the shared open project, in the onboarding mode (once: a
+    // double click on "Generate" asks twice).
     function pushResult(rect) {
+        if (stack.currentItem.objectName === "resultPage")
+            return
         stack.push(resultPage, { mode: Result.Mode.Onboarding, rect: rect })
     }
     function close() {
