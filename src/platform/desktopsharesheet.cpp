@@ -98,7 +98,7 @@ void DesktopShareSheet::shareLink(const QUrl &link, QRectF, const UserPrompt &as
                                   Finished finished)
 {
     if (!link.isValid() || !ask) {
-        finished(false);
+        finished({});
         return;
     }
     enum { openLink = 0, copyLink = 1, cancelLink = 2 };
@@ -110,14 +110,19 @@ void DesktopShareSheet::shareLink(const QUrl &link, QRectF, const UserPrompt &as
     ask(question, [link, address, opener = m_opener, finished = std::move(finished)](int choice) {
         switch (choice) {
         case openLink:
-            finished(opener(link));
+            if (opener(link))
+                finished({true});
+            else
+                finished({false, QStringLiteral("Open"),
+                          QStringLiteral("No browser could be opened. The page is here:"), address});
             return;
         case copyLink:
             Pasteboard::general()->setText(address);
-            finished(true);
+            finished({true, QStringLiteral("Copied"), QStringLiteral("The link is on the clipboard."),
+                      {}});
             return;
         default:
-            finished(false);
+            finished({});
         }
     });
 }

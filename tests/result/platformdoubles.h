@@ -42,6 +42,6 @@ public:
     void shareLink(const QUrl &link, QRectF, const UserPrompt &, Finished finished) override
     {
         shared.append({link.toString()});
-        std::thread([finished, c = completes] { finished(c); }).detach();
+        std::thread([finished, o = outcome] { finished(o); }).detach();
     }
 };

@@ -52,9 +52,10 @@ void Onboarding_2::randomInspire()
 bool Onboarding_2::generate()
 {
     if (m_model->prompt.isEmpty()) {
-        m_alerts->show({ResultAlert::Style::Alert, QStringLiteral("Prompt empty!"), Qt::white,
-                        QStringLiteral("Please enter a prompt to create."),
-                        QColor(0xB3, 0xB3, 0xB3), {{QStringLiteral("Got it!")}}, false},
+        m_alerts->show({.style = ResultAlert::Style::Alert,
+                        .title = QStringLiteral("Prompt empty!"),
+                        .message = QStringLiteral("Please enter a prompt to create."),
+                        .choices = {{QStringLiteral("Got it!")}}},
                        [](int, bool) {});
         return false;
     }

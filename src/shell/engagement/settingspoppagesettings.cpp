@@ -1,8 +1,12 @@
 #include "settingspoppagesettings.h"
 
+#include "mainthread.h"
 #include "navigator.h"
 #include "resultalertstack.h"
+#include "sharesheet.h"
 #include "ux.h"
+
+#include <QPointer>
 
 SettingsPopPageSettings::SettingsPopPageSettings(QObject *parent)
     : SettingsPopPageSettings(UX::shared(), Navigator::shared(), parent)
@@ -16,13 +20,29 @@ SettingsPopPageSettings::SettingsPopPageSettings(UX &ux, Navigator &navigator, Q
 
 void SettingsPopPageSettings::share(const QRectF &anchor)
 {
-    m_ux.shareApp(anchor, [this](const UserQuestion &question, std::function<void(int)> answer) {
+    const auto ask = [this](const UserQuestion &question, std::function<void(int)> answer) {
         QList<AlertChoice> choices;
         for (int i = 0; i < question.choices.size(); ++i)
             choices.append({question.choices.at(i), Qt::white, i == question.cancelChoice});
-        m_alerts->show({ResultAlert::Style::ActionSheet, question.title, Qt::white,
-                        question.message, QColor(0xB3, 0xB3, 0xB3), choices, false},
+        m_alerts->show({.style = ResultAlert::Style::ActionSheet,
+                        .title = question.title,
+                        .message = question.message,
+                        .choices = choices},
                        [answer](int position, bool closed) { answer(closed ? -1 : position); });
+    };
+    // Where the sheet did something other than hand the link on, it says what.
+    QPointer<SettingsPopPageSettings> self(this);
+    m_ux.shareApp(anchor, ask, [self](const ShareOutcome &outcome) {
+        onMainThread([self, outcome] {
+            if (!self || outcome.title.isEmpty())
+                return;
+            self->m_alerts->show({.style = ResultAlert::Style::Alert,
+                                  .title = outcome.title,
+                                  .message = outcome.message,
+                                  .detail = outcome.location,
+                                  .choices = {{QStringLiteral("OK")}}},
+                                 [](int, bool) {});
+        });
     });
 }
 
@@ -35,9 +55,11 @@ void SettingsPopPageSettings::follow()
 {
     if (m_ux.follow())
         return;
-    m_alerts->show({ResultAlert::Style::Alert, QStringLiteral("Can't open the page"), Qt::white,
-                    m_ux.dependencies().socialPage.toString(), QColor(0xB3, 0xB3, 0xB3),
-                    {{QStringLiteral("OK")}}, false},
+    m_alerts->show({.style = ResultAlert::Style::Alert,
+                    .title = QStringLiteral("Open"),
+                    .message = QStringLiteral("No browser could be opened. The page is here:"),
+                    .detail = m_ux.dependencies().socialPage.toString(),
+                    .choices = {{QStringLiteral("OK")}}},
                    [](int, bool) {});
 }
 

@@ -80,9 +80,10 @@ UX::FeedbackOutcome UX::deliverFeedback(const QString &text)
                 .arg(address)};
 }
 
-void UX::shareApp(QRectF anchor, const UserPrompt &ask)
+void UX::shareApp(QRectF anchor, const UserPrompt &ask,
+                  std::function<void(const ShareOutcome &)> finished)
 {
-    m_dependencies.shareSheet->shareLink(m_dependencies.storePage, anchor, ask, [](bool) {});
+    m_dependencies.shareSheet->shareLink(m_dependencies.storePage, anchor, ask, std::move(finished));
 }
 
 bool UX::follow()

@@ -14,6 +14,7 @@ class Navigator;
 class Pasteboard;
 class PreferencesStore;
 class ShareSheet;
+struct ShareOutcome;
 class StoreReview;
 class UrlOpener;
 struct DeploymentSettings;
@@ -63,8 +64,9 @@ public:
     // "Send" of the feedback alert: a mail with the text where this machine can compose one,
     // else the text and the address go to the clipboard. Says which happened.
     FeedbackOutcome deliverFeedback(const QString &text);
-    // The store page through the share sheet (ask shows its choices), anchored at anchor.
-    void shareApp(QRectF anchor, const UserPrompt &ask);
+    // The store page through the share sheet (ask shows its choices), anchored at anchor;
+    // finished says what the sheet did.
+    void shareApp(QRectF anchor, const UserPrompt &ask, std::function<void(const ShareOutcome &)> finished);
     // Opens the social page; false when nothing took it.
     Q_INVOKABLE bool follow();
     // The platform's review request, where there is one.
