@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Dreamloom.Ui
 import Dreamloom.Create
+import Dreamloom.Discover
+import Dreamloom.Gallery
 
-// The home screen's create page: the prompt, its tool bar and Generate.
+// The home screen: the create, discover and your-arts pages behind the three tabs, with the
+// keyboard's tool bar and the styles and artists panel riding over them.
 Item {
     id: root
 
     readonly property QtObject screenController: home
-    readonly property real contentWidth: Device.tablet ? Math.min(width - 80, 680) : width - 40
 
     objectName: "homePage"
     StackView.onActivating: home.discardTool()
@@ -17,11 +18,11 @@ Item {
     Home {
         id: home
         onMessage: (text) => alert.show(text)
-        onEditingEnded: prompt.focus = false
+        onEditingEnded: createPage.endEditing()
     }
     PointDetect {
         target: root
-        viewToDetect: [promptCard, toolBar]
+        viewToDetect: [createPage.promptArea, toolBar, panel, createPage.keywordArea]
         onDetected: (inside) => { if (!inside) home.discardTool() }
     }
 
@@ -33,88 +34,93 @@ Item {
         }
     }
 
-    ColumnLayout {
-        width: root.contentWidth
-        anchors.horizontalCenter: parent.horizontalCenter
+    // The three pages side by side; the tabs page between them.
+    Item {
+        id: pages
+        objectName: "tabPages"
         anchors.top: parent.top
-        anchors.bottom: generateButton.top
-        anchors.topMargin: Device.tablet ? 48 : 24
-        anchors.bottomMargin: 20
-        spacing: 16
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: tabBar.top
+        clip: true
 
-        Text {
-            text: "Dreamloom"
-            color: Colors.color("White")
-            font: Fonts.font("Gelion-SemiBold", Device.tablet ? 34 : 28)
-        }
-        Text {
-            Layout.fillWidth: true
-            text: qsTr("Write what you imagine, and get a picture of it.")
-            color: Colors.color("Gray70")
-            font: Fonts.font("Gelion-Regular", 15)
-            wrapMode: Text.Wrap
-        }
+        Row {
+            x: -home.currentTab * pages.width
+            Behavior on x { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
 
-        Rectangle {
-            id: promptCard
-            Layout.fillWidth: true
-            Layout.preferredHeight: Device.tablet ? 240 : 180
-            radius: 16
-            color: Colors.color("Block")
-            border.width: prompt.activeFocus ? 1 : 0
-            border.color: Colors.color("Primary")
-
-            // A tap on the card's caption or margins goes to the prompt.
-            TapHandler { onTapped: prompt.forceActiveFocus() }
-
-            Text {
-                id: promptTitle
-                x: 16
-                y: 12
-                text: qsTr("Prompt")
-                color: Colors.color("Gray50")
-                font: Fonts.font("Gelion-Medium", 13)
+            CreatePage {
+                id: createPage
+                width: pages.width
+                height: pages.height
+                home: home
+                onKeyboardOpened: toolBar.keyboardOpened()
             }
-            PromptView {
-                id: prompt
-                anchors.fill: parent
-                anchors.topMargin: promptTitle.y + promptTitle.height + 2
-                anchors.margins: 6
-                onActiveFocusChanged: if (activeFocus) toolBar.keyboardOpened()
+            // A page is built when its tab is first shown.
+            Loader {
+                width: pages.width
+                height: pages.height
+                active: home.currentTab === 1 || item !== null
+                sourceComponent: DiscoverPage {}
+            }
+            Loader {
+                width: pages.width
+                height: pages.height
+                active: home.currentTab === 2 || item !== null
+                sourceComponent: YourArtsPage {
+                    onCreateRequested: Notifications.post("home.tabSegment.switch", 0)
+                }
             }
         }
-
-        KeyboardToolBar {
-            id: toolBar
-            Layout.fillWidth: true
-        }
-
-        Item { Layout.fillHeight: true }
     }
 
-    Rectangle {
-        id: generateButton
-
-        objectName: "generateButton"
-        width: root.contentWidth
-        height: 56
-        radius: 28
-        anchors.horizontalCenter: parent.horizontalCenter
+    HomeTabBar {
+        id: tabBar
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: Device.tablet ? 40 : 28
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Colors.color("Gradient_1") }
-            GradientStop { position: 1; color: Colors.color("Gradient_2") }
-        }
+    }
 
-        Text {
-            anchors.centerIn: parent
-            text: qsTr("Generate")
-            color: Colors.color("White")
-            font: Fonts.font("Gelion-SemiBold", 18)
+    StylesArtistsPanel {
+        id: panel
+        width: parent.width
+        height: Math.min(Device.tablet ? 340 : 300, Math.max(200, root.height * 0.42)) + radius
+        // The panel's rounded top rises over the tabs; its lower corners stay below the edge.
+        y: home.panelShown ? root.height - height + radius : root.height
+        visible: y < root.height
+        Behavior on y { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+    }
+
+    KeyboardToolBar {
+        id: toolBar
+        x: createPage.contentX
+        width: createPage.contentWidth
+        // Above the keyboard, above the panel, or in its place above the buttons; it moves with
+        // whichever it rides on.
+        y: Math.min(root.height - home.keyToolBottom - 8,
+                    home.panelShown ? panel.y - 8 : pages.y + createPage.toolSlotBottom) - height
+        opacity: home.toolsShown && home.currentTab === 0 ? 1 : 0
+        visible: opacity > 0.01
+        Behavior on opacity { NumberAnimation { duration: 250 } }
+    }
+
+    ThemePreview {
+        id: preview
+    }
+    Connections {
+        target: createPage.themePicker.controller
+        function onPreviewFrom(row) {
+            const cell = createPage.themePicker.cell(row)
+            if (cell)
+                preview.fly(cell.picture, cell.image, createPage.selectedTheme.image)
         }
-        TapHandler { onTapped: home.generate() }
+    }
+    Connections {
+        target: createPage.selectedTheme
+        function onDeselecting() {
+            const cell = createPage.themePicker.cell(createPage.themePicker.controller.selectedRow)
+            preview.fly(createPage.selectedTheme.controller.picture, createPage.selectedTheme.image,
+                        cell ? cell.image : null)
+        }
     }
 
     AlertView { id: alert }

@@ -2,49 +2,96 @@ import QtQuick
 import Dreamloom.Ui
 import Dreamloom.Create
 
-// The tool bar that rides above the keyboard: random, paste, clear, discard and keyboard.
-Flow {
+// The tool bar that rides above the keyboard. Without a theme: random, paste, clear, styles,
+// artists and keyboard; with a theme the styles and artists give way (the theme's template
+// shapes the picture). Done ends editing. The actions scroll sideways where the width is short.
+Rectangle {
     id: root
 
     function keyboardOpened() { tool.keyboardOpened() }
 
     objectName: "toolBar"
-    spacing: 6
+    implicitHeight: 48
+    radius: 14
+    color: Colors.color("Block")
 
     HomeKeyboardTool { id: tool }
 
-    ToolButton {
-        objectName: "randomButton"
-        text: qsTr("Random")
-        labelColor: Colors.color("Primary")
-        flashColor: Colors.color("Primary")
-        flashLabel: Colors.color("White")
-        flashRestore: Colors.color("Primary")
-        onPressed: tool.press(HomeKeyboardTool.Random)
+    // The colours of the keyboard / styles / artists group: the active one stands out.
+    component GroupButton: ToolButton {
+        required property int button
+        readonly property bool active: tool.activeButton === button
+        flashes: false
+        color: active ? Colors.color("White") : Colors.color("Black")
+        labelColor: active ? Colors.color("Black") : Colors.color("Gray70")
+        Behavior on color { ColorAnimation { duration: 250 } }
+        onPressed: tool.press(button)
+    }
+
+    Flickable {
+        id: actions
+        anchors.left: parent.left
+        anchors.right: done.left
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        height: parent.height
+        clip: true
+        contentWidth: row.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth > width
+
+        Row {
+            id: row
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            ToolButton {
+                objectName: "randomButton"
+                text: qsTr("Random")
+                labelColor: Colors.color("Primary")
+                flashColor: Colors.color("Primary")
+                flashLabel: Colors.color("White")
+                flashRestore: Colors.color("Primary")
+                onPressed: tool.press(HomeKeyboardTool.Random)
+            }
+            ToolButton {
+                objectName: "pasteButton"
+                text: qsTr("Paste")
+                onPressed: tool.press(HomeKeyboardTool.Paste)
+            }
+            ToolButton {
+                objectName: "clearButton"
+                text: qsTr("Clear")
+                onPressed: tool.press(HomeKeyboardTool.Clear)
+            }
+            GroupButton {
+                objectName: "stylesButton"
+                visible: !tool.hasTheme
+                text: qsTr("Styles")
+                button: HomeKeyboardTool.Styles
+            }
+            GroupButton {
+                objectName: "artistsButton"
+                visible: !tool.hasTheme
+                text: qsTr("Artists")
+                button: HomeKeyboardTool.Artists
+            }
+            GroupButton {
+                objectName: "keyboardButton"
+                text: qsTr("Keyboard")
+                button: HomeKeyboardTool.Keyboard
+            }
+        }
     }
     ToolButton {
-        objectName: "pasteButton"
-        text: qsTr("Paste")
-        onPressed: tool.press(HomeKeyboardTool.Paste)
-    }
-    ToolButton {
-        objectName: "clearButton"
-        text: qsTr("Clear")
-        onPressed: tool.press(HomeKeyboardTool.Clear)
-    }
-    ToolButton {
+        id: done
         objectName: "discardButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
         text: qsTr("Done")
         onPressed: tool.press(HomeKeyboardTool.Discard)
-    }
-    ToolButton {
-        objectName: "keyboardButton"
-        text: qsTr("Keyboard")
-        flashes: false
-        color: tool.activeButton === HomeKeyboardTool.Keyboard ? Colors.color("White")
-                                                               : Colors.color("Dropdown")
-        labelColor: tool.activeButton === HomeKeyboardTool.Keyboard ? Colors.color("Black")
-                                                                    : Colors.color("Gray70")
-        onPressed: tool.press(HomeKeyboardTool.Keyboard)
     }
 }

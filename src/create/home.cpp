@@ -6,10 +6,32 @@
 Home::Home(QObject *parent) : Home(ModelManager::shared(), Navigator::shared(), parent) {}
 
 Home::Home(ModelManager &manager, Navigator &navigator, QObject *parent)
-    : QObject(parent), m_manager(&manager), m_navigator(&navigator)
+    : QObject(parent), m_manager(&manager), m_navigator(&navigator),
+      m_themePickerShown(!manager._model->theme()), m_cardShown(manager._model->theme() != nullptr)
 {
-    manager.notifications().addObserver(QStringLiteral("home.promptSearch.discard"), this,
-                                        [this](const Notification &) { discardTool(); });
+    NotificationCenter &center = manager.notifications();
+    const auto observe = [&](const QString &name, void (Home::*handler)()) {
+        center.addObserver(name, this, [this, handler](const Notification &) { (this->*handler)(); });
+    };
+    observe(QStringLiteral("home.promptSearch.styles"), &Home::stylesArtistShow);
+    observe(QStringLiteral("home.promptSearch.artists"), &Home::stylesArtistShow);
+    observe(QStringLiteral("home.promptSearch.discard"), &Home::discardTool);
+    observe(changeName(ChangeKind::themeSelect), &Home::themeSelect);
+    observe(changeName(ChangeKind::themeDeselect), &Home::themeDeselect);
+    center.addObserver(QStringLiteral("home.tabSegment.switch"), this,
+                       [this](const Notification &notification) {
+                           if (const auto index = notification.position())
+                               tabSegmentSwitch(int(*index));
+                       });
+}
+
+template <typename T>
+void Home::set(T &field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit choreographyChanged();
 }
 
 bool Home::generate()
@@ -28,7 +50,71 @@ bool Home::generate()
     return true;
 }
 
+void Home::advanced()
+{
+    m_navigator->openAdvanced();
+}
+
+void Home::settings()
+{
+    m_navigator->openSettings();
+}
+
+void Home::keyboardWillShow(qreal height, qreal keyboardWidth, qreal screenWidth)
+{
+    const qreal h = keyboardWidth < screenWidth - floatingKeyboardMargin ? 0 : height;
+    set(m_panelShown, false);
+    set(m_toolsShown, true);
+    set(m_keyToolBottom, h);
+    set(m_themePickerShown, false);
+    set(m_keywordsShown, !m_manager->_model->theme());
+}
+
+void Home::keyboardWillHide()
+{
+    set(m_keyToolBottom, qreal(0));
+}
+
+void Home::stylesArtistShow()
+{
+    emit editingEnded();
+    set(m_panelShown, true);
+}
+
+void Home::stylesArtistHide()
+{
+    set(m_panelShown, false);
+    if (m_keyToolBottom > toolBarDownMargin)
+        return;
+    set(m_toolsShown, false);
+    set(m_themePickerShown, !m_cardShown);
+    set(m_keywordsShown, false);
+}
+
 void Home::discardTool()
 {
     emit editingEnded();
+    stylesArtistHide();
+}
+
+void Home::tabSegmentSwitch(int index)
+{
+    if (index < 0 || index > 2 || m_currentTab == index)
+        return;
+    m_currentTab = index;
+    emit currentTabChanged();
+}
+
+void Home::themeSelect()
+{
+    set(m_cardShown, true);
+    set(m_themePickerShown, false);
+    set(m_keywordsShown, false);
+}
+
+void Home::themeDeselect()
+{
+    set(m_cardShown, false);
+    discardTool();
+    set(m_themePickerShown, true);
 }

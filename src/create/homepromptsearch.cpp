@@ -60,6 +60,7 @@ bool HomePromptSearch::edit(const QString &text)
         return false;
     }
     m_text = text;
+    emit remainingChanged();
     model()->prompt = text;
     m_manager->postChange(ChangeKind::promptTextChanged);
     return true;
@@ -96,4 +97,5 @@ void HomePromptSearch::showModelText()
         return;
     m_text = prompt;
     emit textChanged();
+    emit remainingChanged();
 }

@@ -17,7 +17,7 @@ class HomePromptSearch : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     // How many more user-perceived characters the prompt takes.
-    Q_PROPERTY(int remaining READ remaining NOTIFY textChanged)
+    Q_PROPERTY(int remaining READ remaining NOTIFY remainingChanged)
 public:
     explicit HomePromptSearch(QObject *parent = nullptr);
     // Random draws its prompts from catalogue (null: the bundled one).
@@ -42,6 +42,7 @@ public:
 
 signals:
     void textChanged();
+    void remainingChanged();
     // The keyboard should open on this view.
     void focusRequested();
 

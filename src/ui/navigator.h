@@ -22,6 +22,10 @@ public:
 
     // The caller sets the shared open project first.
     Q_INVOKABLE void openResult(ResultMode mode, QRectF rect = QRectF());
+    // The advanced settings. Without a result screen (from the home screen) it edits the shared
+    // current model and ends by generating; with one it edits a copy of that screen's current
+    // generation and ends by putting the copy in place and having the screen regenerate.
+    Q_INVOKABLE void openAdvanced(QObject *resultScreen = nullptr);
     // The settings sheet (home screen's settings button).
     Q_INVOKABLE void openSettings();
     // The FAQ and prompt-guides pages, over a background of backColor when one is given.
@@ -38,6 +42,7 @@ public:
 
 signals:
     void resultRequested(Navigator::ResultMode mode, QRectF rect);
+    void advancedRequested(QObject *resultScreen);
     void settingsRequested();
     void faqsRequested(const QColor &backColor);
     void guidesRequested(const QColor &backColor);

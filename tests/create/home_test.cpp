@@ -1,14 +1,21 @@
 // The home screen's controllers without their views: the prompt view's actions, the tool bar
 // and Generate.
 #include "catalogue.h"
+#include "catalogueimageprovider.h"
 #include "home.h"
 #include "homekeyboardtool.h"
 #include "homepromptsearch.h"
+#include "homeselectedtheme.h"
+#include "hometabsegment.h"
+#include "homethemepicker.h"
 #include "modelmanager.h"
 #include "navigator.h"
 #include "pasteboard.h"
 #include "screenmodel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -85,6 +92,11 @@ TEST_F(HomeTest, TypingStoresUntidiedTextAndRefusesTheFiveHundredAndFirstCharact
     QSignalSpy shown(view.get(), &HomePromptSearch::textChanged);
     EXPECT_TRUE(view->edit(QStringLiteral(" a, ")));
     EXPECT_EQ(manager._model->prompt, QStringLiteral(" a, "));
+
+    QSignalSpy remaining(view.get(), &HomePromptSearch::remainingChanged);
+    EXPECT_TRUE(view->edit(QString(460, u'y')));
+    EXPECT_EQ(view->remaining(), 40);
+    EXPECT_EQ(remaining.count(), 1) << "typing counts down";
 
     const QString full(500, u'y');
     EXPECT_TRUE(view->edit(full));
@@ -172,6 +184,143 @@ TEST_F(HomeTest, KeyboardToolFollowsThemeAndActiveButton)
     tool.keyboardOpened();
     EXPECT_EQ(tool.activeButton(), HomeKeyboardTool::Keyboard);
 
+    ended.clear();
     tool.press(HomeKeyboardTool::Discard);
     EXPECT_EQ(ended.count(), 1);
+}
+
+namespace {
+// A catalogue with sixteen themes: theme row r is named "T<r+1>", its model name cycles
+// through the service's names and its prompt strength is r + 1.
+QByteArray themeCatalogue()
+{
+    QJsonArray names, prompts, negatives, models, scales;
+    const char *modelNames[] = {"", "midjourney", "anythingv3", "3dArt"};
+    for (int r = 0; r < 16; ++r) {
+        names.append(QStringLiteral("T%1").arg(r + 1));
+        prompts.append(QStringLiteral("theme %1 of {text}").arg(r + 1));
+        negatives.append(QStringLiteral("{text}"));
+        models.append(QLatin1String(modelNames[r % 4]));
+        scales.append(QString::number(r + 1));
+    }
+    return QJsonDocument(QJsonObject{{"themes", names},
+                                     {"themesPrompt", prompts},
+                                     {"themesNegativePrompt", negatives},
+                                     {"themesModelName", models},
+                                     {"themesCFGScale", scales}})
+        .toJson();
+}
+
+class ThemeTest : public HomeTest {
+protected:
+    Catalogue themes{themeCatalogue(), QString()};
+    HomeThemePicker picker{manager, &themes};
+    HomeSelectedTheme card{manager, &themes};
+    Home home{manager, Navigator::shared()};
+};
+} // namespace
+
+TEST_F(ThemeTest, PickAndDeselectSetTheThemeAndItsModelName)
+{
+    QStringList posted;
+    for (const char *name : {"home.promptSearch.keyboard", "home.theme.select", "home.theme.deselect"})
+        center.addObserver(QLatin1String(name), &home,
+                           [&](const Notification &n) { posted << n.name; });
+    QSignalSpy preview(&picker, &HomeThemePicker::previewFrom);
+
+    picker.pick(1); // display position 1: theme number 9
+    const Constants::ThemePtr chosen = themes.themes().at(1);
+    EXPECT_EQ(manager._model->theme(), chosen);
+    EXPECT_EQ(manager._model->modelName, Defaults::modelNameFromRaw(chosen->modelName));
+    EXPECT_EQ(picker.selectedRow(), 1);
+    EXPECT_EQ(preview.count(), 1);
+    EXPECT_EQ(posted, (QStringList{"home.promptSearch.keyboard", "home.theme.select"}));
+    EXPECT_TRUE(home.cardShown());
+    EXPECT_FALSE(home.themePickerShown());
+    EXPECT_EQ(card.themeName(), chosen->name + QStringLiteral(" Theme"));
+    EXPECT_EQ(card.picture(), CatalogueImageProvider::themeUrl(1));
+
+    manager._model->modelName = Defaults::ModelName::_3dArt; // set otherwise meanwhile
+    card.deselect();
+    EXPECT_EQ(manager._model->theme(), nullptr);
+    EXPECT_EQ(manager._model->modelName, Defaults::ModelName::_default);
+    EXPECT_EQ(posted.last(), QStringLiteral("home.theme.deselect"));
+    EXPECT_FALSE(home.cardShown());
+    EXPECT_TRUE(home.themePickerShown());
+    EXPECT_EQ(card.themeName(), QString());
+}
+
+TEST_F(ThemeTest, AThemeChosenElsewhereMovesTheScreenToTheCard)
+{
+    QSignalSpy preview(&picker, &HomeThemePicker::previewFrom);
+    manager._model->setTheme(themes.themeFromRow(0)); // theme number 1: fifth in the list
+    manager.postChange(ChangeKind::themeSelect);      // as the advanced screen posts it
+    EXPECT_EQ(picker.selectedRow(), 4);
+    ASSERT_EQ(preview.count(), 1) << "the preview is placed over the row first";
+    EXPECT_EQ(preview.at(0).at(0).toInt(), 4);
+    EXPECT_TRUE(home.cardShown());
+    EXPECT_FALSE(home.themePickerShown());
+    EXPECT_EQ(card.themeName(), QStringLiteral("T1 Theme"));
+}
+
+TEST_F(HomeTest, KeyboardAndPanelChoreography)
+{
+    Home home(manager, Navigator::shared());
+    QSignalSpy ended(&home, &Home::editingEnded);
+    struct Keyboard {
+        qreal height, width;
+        qreal toolBottom;
+    } keyboards[] = {
+        {300, 390, 300}, // docked: the tool bar rides on it
+        {300, 289, 0},   // narrower than the screen minus 100: floating, the bar stays down
+        {300, 290, 300},
+        {0, 0, 0}, // a hardware keyboard
+    };
+    for (const Keyboard &k : keyboards) {
+        home.keyboardWillShow(k.height, k.width, 390);
+        EXPECT_EQ(home.keyToolBottom(), k.toolBottom) << k.width;
+        EXPECT_TRUE(home.toolsShown());
+        EXPECT_FALSE(home.themePickerShown());
+        EXPECT_TRUE(home.keywordsShown()) << "no theme: the keywords come up";
+    }
+
+    home.keyboardWillShow(300, 390, 390);
+    center.post(QStringLiteral("home.promptSearch.styles"));
+    EXPECT_EQ(ended.count(), 1) << "the keyboard closes for the panel";
+    EXPECT_TRUE(home.panelShown());
+    home.keyboardWillHide();
+    EXPECT_EQ(home.keyToolBottom(), 0);
+    EXPECT_TRUE(home.toolsShown()) << "the tool bar stays to switch the panel";
+
+    center.post(QStringLiteral("home.promptSearch.discard"));
+    EXPECT_FALSE(home.panelShown());
+    EXPECT_FALSE(home.toolsShown());
+    EXPECT_FALSE(home.keywordsShown());
+    EXPECT_TRUE(home.themePickerShown());
+
+    // With the keyboard up, hiding the panel leaves the tool bar on the keyboard.
+    home.keyboardWillShow(300, 390, 390);
+    home.stylesArtistHide();
+    EXPECT_TRUE(home.toolsShown());
+}
+
+TEST_F(HomeTest, TabsSwitchPagesThroughTheirNotification)
+{
+    Home home(manager, Navigator::shared());
+    HomeTabSegment segment(center);
+    QList<qint64> posted;
+    center.addObserver(QStringLiteral("home.tabSegment.switch"), &home,
+                       [&](const Notification &n) { posted << n.position().value_or(-1); });
+
+    segment.load(); // the create tab starts active
+    segment.tap(2);
+    EXPECT_EQ(home.currentTab(), 2);
+    segment.tap(1);
+    EXPECT_EQ(home.currentTab(), 1);
+    EXPECT_EQ(posted, (QList<qint64>{0, 2, 1}));
+
+    center.post(QStringLiteral("home.tabSegment.switch"), qint64(0)); // from elsewhere
+    EXPECT_EQ(segment.index(), 0) << "the highlighted tab follows";
+    EXPECT_EQ(home.currentTab(), 0);
+    EXPECT_EQ(posted.size(), 4) << "following announces nothing more";
 }

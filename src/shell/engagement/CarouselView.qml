@@ -20,12 +20,11 @@ ListView {
 
     QtObject {
         id: d
-        property bool placed: false
+        property bool touched: false // the user has moved the strip
         function place() {
             root.carousel.viewSize = Qt.size(root.width, root.height)
             root.carousel.spacing = root.spacing
-            if (!placed && root.width > 0 && root.height > 0) {
-                placed = true
+            if (!touched && root.width > 0 && root.height > 0) {
                 // The cells have their size now: lay them out before moving among them.
                 root.forceLayout()
                 root.contentX = root.originX + root.carousel.initialOffset()
@@ -48,8 +47,10 @@ ListView {
 
     // A released drag: the fling's speed is known once the fling has started, just after.
     onDraggingChanged: {
-        if (dragging)
+        if (dragging) {
+            d.touched = true
             snap.stop()
+        }
         else
             Qt.callLater(d.settle)
     }
