@@ -4,6 +4,8 @@
 #include "appwindow.h"
 #include "defaults.h"
 #include "device.h"
+#include "editshowcase.h"
+#include "headlessedit.h"
 #include "headlessgenerate.h"
 #include "launchservices.h"
 #include "modelmanager.h"
@@ -37,9 +39,11 @@ int main(int argc, char **argv)
     }
 
     // The headless mode needs no display.
+    const bool headless =
+        options->generatePrompt || (options->editPicture && options->screenshotFile.isEmpty());
     const std::unique_ptr<QCoreApplication> app =
-        options->generatePrompt ? std::make_unique<QCoreApplication>(argc, argv)
-                                : std::make_unique<QGuiApplication>(argc, argv);
+        headless ? std::make_unique<QCoreApplication>(argc, argv)
+                 : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
     const std::unique_ptr<AppServices> services =
@@ -60,6 +64,14 @@ int main(int argc, char **argv)
         return job.run({*options->generatePrompt, options->outFile, options->save});
     }
 
+    if (headless && options->editPicture) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        HeadlessEdit job(ModelManager::shared(), out, err);
+        return job.run({*options->editPicture, options->removeMask, options->fixFace,
+                        options->upscale, options->outFile});
+    }
+
     UX::configure(services->settings());
     // A screenshot shows its page alone, without the first-run onboarding or the rating card.
     if (!options->screenshotFile.isEmpty())
@@ -74,7 +86,15 @@ int main(int argc, char **argv)
     scene.sceneWillConnect();
     if (options->device == DeviceKind::tablet)
         AppWindow::resizeToFit(window, QSize(1024, 768));
-    if (!options->screenshotFile.isEmpty())
+    if (options->editPicture) {
+        // The edit screen's picture for the README: the window on the edit screen.
+        if (!EditShowcase::screenshot(window, *options->editPicture, options->removeMask,
+                                      options->screenshotFile, &error)) {
+            std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
+            return 1;
+        }
+    } else if (!options->screenshotFile.isEmpty()) {
         AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
+    }
     return QCoreApplication::exec();
 }

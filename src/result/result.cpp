@@ -2,6 +2,7 @@
 
 #include "flickerframes.h"
 #include "identifiers.h"
+#include "navigator.h"
 #include "pasteboard.h"
 #include "photolibrary.h"
 #include "resultlabels.h"
@@ -371,6 +372,7 @@ void Result::editImage()
 {
     m_manager._editModel = m_project ? m_project->currentModel() : nullptr;
     emit editRequested();
+    Navigator::shared().openEdit();
 }
 
 void Result::adjust()

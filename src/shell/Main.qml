@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
+import Dreamloom.Editing
 import Dreamloom.Engagement
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
@@ -55,6 +56,16 @@ ApplicationWindow {
     Connections {
         target: Navigator
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
+    }
+
+    // The edit screen, for the shared edit model.
+    Component {
+        id: editPage
+        EditPage { onClosed: stack.pop() }
+    }
+    Connections {
+        target: Navigator
+        function onEditRequested() { stack.push(editPage) }
     }
 
     // Sheets, pages, the onboarding and the rating card over the stack.

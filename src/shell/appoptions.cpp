@@ -18,10 +18,23 @@ const QCommandLineOption generateOption(
     QStringLiteral("Generate a picture for PROMPT without a window, then quit."),
     QStringLiteral("PROMPT"));
 const QCommandLineOption outOption(QStringLiteral("out"),
-                                   QStringLiteral("With --generate: write the picture here."),
+                                   QStringLiteral("With --generate or --edit: write the picture here."),
                                    QStringLiteral("FILE"));
 const QCommandLineOption saveOption(QStringLiteral("save"),
                                     QStringLiteral("With --generate: also keep it in the history."));
+const QCommandLineOption editOption(
+    QStringLiteral("edit"),
+    QStringLiteral("Edit PICTURE without a window (with --out), or show the edit screen on it "
+                   "(with --screenshot), then quit."),
+    QStringLiteral("PICTURE"));
+const QCommandLineOption removeMaskOption(
+    QStringLiteral("remove-mask"),
+    QStringLiteral("With --edit: remove the object that is black in MASK (white elsewhere)."),
+    QStringLiteral("MASK"));
+const QCommandLineOption fixFaceOption(QStringLiteral("fix-face"),
+                                       QStringLiteral("With --edit: restore faces."));
+const QCommandLineOption upscaleOption(QStringLiteral("upscale"),
+                                       QStringLiteral("With --edit: upscale four times."));
 const QCommandLineOption deviceOption(QStringLiteral("device"),
                                       QStringLiteral("Lay out for a phone or a tablet."),
                                       QStringLiteral("phone|tablet"));
@@ -38,7 +51,8 @@ void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Dreamloom turns a prompt into a picture."));
     parser.addHelpOption();
-    parser.addOptions({deploymentOption, backendOption, generateOption, outOption, saveOption, deviceOption,
+    parser.addOptions({deploymentOption, backendOption, generateOption, outOption, saveOption,
+                       editOption, removeMaskOption, fixFaceOption, upscaleOption, deviceOption,
                        screenshotOption, pageOption});
 }
 } // namespace
@@ -82,8 +96,29 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
             return std::nullopt;
         }
     }
-    if (!options.generatePrompt && (parser.isSet(outOption) || options.save)) {
-        *error = QStringLiteral("--out and --save need --generate");
+    if (parser.isSet(editOption))
+        options.editPicture = parser.value(editOption);
+    options.removeMask = parser.value(removeMaskOption);
+    options.fixFace = parser.isSet(fixFaceOption);
+    options.upscale = parser.isSet(upscaleOption);
+    if (!options.generatePrompt && options.save) {
+        *error = QStringLiteral("--save needs --generate");
+        return std::nullopt;
+    }
+    if (!options.generatePrompt && !options.editPicture && parser.isSet(outOption)) {
+        *error = QStringLiteral("--out needs --generate or --edit");
+        return std::nullopt;
+    }
+    if (options.generatePrompt && options.editPicture) {
+        *error = QStringLiteral("--generate and --edit cannot be combined");
+        return std::nullopt;
+    }
+    if (!options.editPicture && (parser.isSet(removeMaskOption) || options.fixFace || options.upscale)) {
+        *error = QStringLiteral("--remove-mask, --fix-face and --upscale need --edit");
+        return std::nullopt;
+    }
+    if (options.editPicture && options.outFile.isEmpty() == options.screenshotFile.isEmpty()) {
+        *error = QStringLiteral("--edit needs --out (or --screenshot for a picture of the edit screen)");
         return std::nullopt;
     }
     if (parser.isSet(deviceOption)) {

@@ -18,6 +18,11 @@ struct AppOptions {
     QString outFile;
     // Headless mode: also save the project into the history.
     bool save = false;
+    // Headless mode: edit this picture (then --remove-mask, --fix-face, --upscale) into outFile.
+    std::optional<QString> editPicture;
+    QString removeMask;
+    bool fixFace = false;
+    bool upscale = false;
     // Lay the interface out for this kind instead of following the window size.
     std::optional<DeviceKind> device;
     // Render a screen into this PNG file and quit.

@@ -18,6 +18,7 @@
 Q_IMPORT_QML_PLUGIN(Dreamloom_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_CreatePlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ResultPlugin)
+Q_IMPORT_QML_PLUGIN(Dreamloom_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_GalleryPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_DiscoverPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_EngagementPlugin)

@@ -1,8 +1,8 @@
 #include "headlessgenerate.h"
 
+#include "headlesssupport.h"
 #include "historystore.h"
 #include "home.h"
-#include "jpeg.h"
 #include "homepromptsearch.h"
 #include "modelmanager.h"
 #include "navigator.h"
@@ -14,24 +14,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTimer>
 
 namespace {
-constexpr int jpegQuality = 95;
-
-bool writeJpeg(const QImage &picture, const QString &path, QString *error)
-{
-    const QByteArray bytes = encodeJpeg(picture, jpegQuality);
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        *error = bytes.isEmpty() ? QStringLiteral("no picture to encode") : file.errorString();
-        return false;
-    }
-    return true;
-}
-
 // The result screen's collaborators without the photo library, share sheet and rating prompt,
 // which need a person.
 Result::Dependencies headlessDependencies()
@@ -43,26 +27,6 @@ Result::Dependencies headlessDependencies()
     return dependencies;
 }
 
-// A person types for a while after launch, long enough for the launch's endpoint discovery to
-// answer; here the request would be sent at once, so the generation host is looked up first.
-void waitForGenerationHost(StableDiffusion &service)
-{
-    constexpr int patienceMs = 15000;
-    if (!service.hostURL.isEmpty())
-        return;
-    QEventLoop known;
-    service.lookUpHosts(
-        [&](const QString &host, int which) {
-            if (which != 0)
-                return;
-            if (service.hostURL.isEmpty())
-                service.hostURL = host;
-            known.quit();
-        },
-        &known);
-    QTimer::singleShot(patienceMs, &known, &QEventLoop::quit);
-    known.exec();
-}
 } // namespace
 
 HeadlessGenerate::HeadlessGenerate(ModelManager &manager, Navigator &navigator, QTextStream &out,
@@ -102,7 +66,7 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
         result->appear();
     });
 
-    waitForGenerationHost(StableDiffusion::shared());
+    Headless::waitForHost(StableDiffusion::shared(), 0);
     Home home(m_manager, m_navigator);
     QObject::connect(&home, &Home::message, &loop, [&](const QString &text) { failure = text; });
     if (!home.generate() || loop.exec() != written) {
@@ -137,7 +101,7 @@ HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const 
                                        : request.outFile)
                              .absoluteFilePath();
     QString error;
-    if (!writeJpeg(model->imageOutput().value_or(QImage()), path, &error)) {
+    if (!Headless::writePicture(model->imageOutput().value_or(QImage()), path, &error)) {
         m_err << "Cannot write " << path << ": " << error << '\n';
         return failed;
     }

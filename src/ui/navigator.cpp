@@ -20,6 +20,11 @@ void Navigator::openResult(ResultMode mode, QRectF rect)
     emit resultRequested(mode, rect);
 }
 
+void Navigator::openEdit()
+{
+    emit editRequested();
+}
+
 void Navigator::openAdvanced(QObject *resultScreen)
 {
     emit advancedRequested(resultScreen);

@@ -22,6 +22,8 @@ public:
 
     // The caller sets the shared open project first.
     Q_INVOKABLE void openResult(ResultMode mode, QRectF rect = QRectF());
+    // The edit screen for the shared edit model; the caller sets it first.
+    Q_INVOKABLE void openEdit();
     // The advanced settings. Without a result screen (from the home screen) it edits the shared
     // current model and ends by generating; with one it edits a copy of that screen's current
     // generation and ends by putting the copy in place and having the screen regenerate.
@@ -50,6 +52,7 @@ signals:
     void ratingRequested(QObject *presenter);
     void feedbackRequested();
     void ratingCheckRequested(QObject *presenter);
+    void editRequested();
 
 private:
     explicit Navigator(QObject *parent = nullptr) : QObject(parent) {}

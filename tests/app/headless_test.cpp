@@ -1,5 +1,5 @@
-// The headless --generate mode as a user runs it: the dreamloom executable against its embedded
-// service, or against a local service with test control named by a deployment file.
+// The headless --generate and --edit modes as a user runs them: the dreamloom executable against
+// its embedded service, or against a local service with test control named by a deployment file.
 #include "deploymentsettings.h"
 #include "eventloop.h"
 #include "fakeengine.h"
@@ -140,4 +140,80 @@ TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
         EXPECT_TRUE(run.out.isEmpty()) << c.what;
     }
     EXPECT_TRUE(QDir(home.path()).entryList({"*.jpeg", "*.jpg"}).isEmpty());
+}
+
+TEST_F(HeadlessTest, EditsAPictureThroughTheScreensTools)
+{
+    // GIVEN a picture with an object and a mask that is black over it
+    QImage picture(512, 384, QImage::Format_RGB32);
+    picture.fill(QColor(70, 130, 180));
+    const QRect object(200, 150, 60, 50);
+    picture.setPixelColor(0, 0, Qt::white);
+    for (int y = object.top(); y <= object.bottom(); ++y)
+        for (int x = object.left(); x <= object.right(); ++x)
+            picture.setPixelColor(x, y, QColor(220, 30, 30));
+    QImage mask(picture.size(), QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    for (int y = object.top() - 8; y <= object.bottom() + 8; ++y)
+        for (int x = object.left() - 8; x <= object.right() + 8; ++x)
+            mask.setPixelColor(x, y, Qt::black);
+    ASSERT_TRUE(picture.save(path("in.png")) && mask.save(path("mask.png")));
+
+    // WHEN it is edited: removal, face fix, upscale
+    const Outcome run = dreamloom({"--edit", path("in.png"), "--remove-mask", path("mask.png"),
+                                   "--fix-face", "--upscale", "--out", path("out.jpg")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(printedPath(run.out, QStringLiteral("Wrote the picture to ")), path("out.jpg"));
+
+    // THEN the object is gone from the four-times picture
+    const QImage out(path("out.jpg"));
+    ASSERT_EQ(out.size(), QSize(2048, 1536));
+    const QColor centre = out.pixelColor(object.center() * 4);
+    EXPECT_LT(centre.red(), 150) << centre.name().toStdString();
+}
+
+TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
+{
+    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+    auto service = LocalService::start(settings, {.testControl = true});
+    ASSERT_TRUE(service);
+    settings.configHost = service->baseUrl();
+    QFile file(path("deployment.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings.toJson());
+    file.close();
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path("in.png")) && picture.save(path("mask.png")));
+    QFile broken(path("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+
+    service->queueFault(QStringLiteral("/remove_object"), {.status = 500});
+    service->queueFault(QStringLiteral("/restore_face"), {.status = 500});
+    const QStringList deployment{"--deployment", path("deployment.json")};
+    const QStringList out{"--out", path("out.jpg")};
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"unreadable picture", QStringList{"--edit", path("broken.png")} + out, 1, QStringLiteral("Cannot read")},
+        {"missing mask", QStringList{"--edit", path("in.png"), "--remove-mask", path("none.png")} + out, 1,
+         QStringLiteral("Cannot read")},
+        {"removal fails", deployment + QStringList{"--edit", path("in.png"), "--remove-mask", path("mask.png")} + out,
+         1, QStringLiteral("Object remove failed!")},
+        {"face fix fails", deployment + QStringList{"--edit", path("in.png"), "--fix-face"} + out, 1,
+         QStringLiteral("Image fix face failed!")},
+        {"no --out", {"--edit", path("in.png")}, 2, QStringLiteral("--edit needs --out")},
+        {"tool without --edit", {"--fix-face"}, 2, QStringLiteral("need --edit")},
+    };
+    for (const Case &c : cases) {
+        const Outcome run = dreamloom(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.jpg"))) << c.what;
+    }
 }

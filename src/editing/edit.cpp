@@ -1,0 +1,307 @@
+#include "edit.h"
+
+#include "brushflow.h"
+#include "imageresize.h"
+#include "jpeg.h"
+#include "mainthread.h"
+#include "rasterops.h"
+#include "resultlabels.h"
+#include "toolkit.h"
+
+#include <QDebug>
+#include <QThreadPool>
+#include <algorithm>
+
+namespace {
+const QString failedTitle = QStringLiteral("Failed");
+} // namespace
+
+Edit::Edit(QObject *parent) : Edit(ModelManager::shared(), EditServices::standard(), parent) {}
+
+Edit::Edit(ModelManager &manager, EditServices services, QObject *parent)
+    : QObject(parent), m_manager(manager), m_services(std::move(services)),
+      m_model(manager._editModel), m_alerts(new ResultAlertStack(this))
+{
+    m_image = m_model ? m_model->imageOutput().value_or(QImage()) : QImage();
+    m_editor.seed(m_image);
+}
+
+Edit::~Edit()
+{
+    if (m_busy)
+        Toolkit::shared().setLoaderShown(false);
+}
+
+QString Edit::sizeCaption() const
+{
+    return QStringLiteral("Size: ") + QString::asprintf("%.0f", brushSize() * 100);
+}
+
+double Edit::previewDiameter() const
+{
+    return BrushFlow::baseDiameter(brushSize());
+}
+
+void Edit::setBrushFlow(BrushFlow *flow)
+{
+    if (flow == m_brushFlow)
+        return;
+    if (m_brushFlow)
+        disconnect(m_brushFlow, nullptr, this, nullptr);
+    m_brushFlow = flow;
+    if (flow) {
+        flow->setValue(&m_manager.brushValue);
+        flow->setColor(QColor::fromRgbF(1.0f, 0.271f, 0.227f, 1.0f));
+        flow->setEnableFlow(m_tool == Brush);
+        connect(flow, &BrushFlow::brushFlowEnded, this,
+                [this, flow](double, double, double, const QPainterPath &outline) {
+                    brushFlowEnded(outline, flow->crop().size());
+                });
+    }
+    emit brushFlowChanged();
+}
+
+void Edit::load()
+{
+    if (m_didLoad)
+        return;
+    m_didLoad = true;
+    if (!m_model || m_image.isNull())
+        return;
+    m_manager.notifications().addObserver(toolNotification, this, [this](const Notification &n) {
+        if (const auto position = n.position())
+            changeTool(int(*position));
+    });
+    emit historyChanged();
+    refreshLabels();
+}
+
+void Edit::changeTool(int tool)
+{
+    if (tool == FixFace) {
+        // Fix face is an action: the brush goes off until it is picked again.
+        if (m_tool == Brush) {
+            m_tool = -1;
+            if (m_brushFlow)
+                m_brushFlow->setEnableFlow(false);
+            emit toolChanged();
+        }
+        fixFace();
+        return;
+    }
+    if (tool == m_tool)
+        return;
+    m_tool = tool;
+    if (m_brushFlow)
+        m_brushFlow->setEnableFlow(tool == Brush);
+    emit toolChanged();
+}
+
+// --- object removal -------------------------------------------------------------------------
+
+void Edit::brushFlowEnded(const QPainterPath &outline, QSizeF areaSize)
+{
+    if (outline.isEmpty() || areaSize.isEmpty() || !outline.intersects(QRectF(QPointF(), areaSize)))
+        return;
+    removeObject(renderStrokeMask(outline, areaSize));
+}
+
+void Edit::removeObject(const QImage &mask)
+{
+    if (m_busy || m_closed || m_image.isNull())
+        return;
+    setBusy(true);
+    QPointer<Edit> self(this);
+    m_services.removeObject(m_image, mask, [self](std::optional<QImage> result, int status) {
+        if (!self || self->m_closed)
+            return;
+        qInfo().noquote() << "remove object status" << status;
+        self->setBusy(false);
+        if (!result) {
+            self->showFailure(QStringLiteral("Object remove failed!"));
+            return;
+        }
+        self->setImage(*result);
+        // The history keeps what the picture will be once saved as JPEG.
+        if (const std::optional<QImage> kept = jpegRoundTrip(*result)) {
+            self->m_editor.push(*kept);
+            emit self->historyChanged();
+        }
+    });
+}
+
+// --- face fix -------------------------------------------------------------------------------
+
+void Edit::fixFace()
+{
+    if (m_busy || m_closed || m_image.isNull())
+        return;
+    if (m_image.width() <= 512 && m_image.height() <= 512) {
+        sendRestoreFace(m_image, false);
+        return;
+    }
+    ResultAlert::Content alert{ResultAlert::Style::Alert, QStringLiteral("Scaling down")};
+    alert.message = QStringLiteral("Image will be scaled down when using fix face.");
+    alert.choices = {{QStringLiteral("Cancel"), Qt::white, true}, {QStringLiteral("Continue")}};
+    QPointer<Edit> self(this);
+    m_alerts->show(alert, [self](int position, bool closed) {
+        if (!self || closed || position != 1 || self->m_image.isNull())
+            return;
+        const QSizeF size = self->m_image.size();
+        const double s = fitScale512(size);
+        self->sendRestoreFace(resizeImage(self->m_image, size * s), true);
+    });
+}
+
+void Edit::sendRestoreFace(const QImage &picture, bool scaled)
+{
+    setBusy(true);
+    QPointer<Edit> self(this);
+    m_services.restoreFace(picture, [self, scaled](std::optional<QImage> result, int) {
+        if (!self || self->m_closed)
+            return;
+        self->setBusy(false);
+        if (!result) {
+            self->showFailure(QStringLiteral("Image fix face failed!"));
+            return;
+        }
+        self->setImage(*result);
+        if (self->m_model)
+            self->m_model->setImageOutput(*result);
+        self->m_editor.push(*result);
+        emit self->historyChanged();
+        if (!scaled)
+            self->refreshLabels();
+    });
+}
+
+void Edit::showFailure(const QString &message)
+{
+    ResultAlert::Content alert{ResultAlert::Style::Alert, failedTitle};
+    alert.message = message;
+    alert.choices = {AlertChoice{QStringLiteral("OK")}};
+    m_alerts->show(alert, [](int, bool) {});
+}
+
+// --- history --------------------------------------------------------------------------------
+
+void Edit::undo()
+{
+    if (m_busy || !canUndo())
+        return;
+    const std::optional<QImage> previous = m_editor.undo(true);
+    setImage(previous ? *previous : (m_model ? m_model->imageOutput().value_or(QImage()) : QImage()));
+    emit historyChanged();
+}
+
+void Edit::redo()
+{
+    if (m_busy || !canRedo())
+        return;
+    if (const std::optional<QImage> next = m_editor.redo(true))
+        setImage(*next);
+    emit historyChanged();
+}
+
+// --- brush size -----------------------------------------------------------------------------
+
+void Edit::sizeBegan()
+{
+    if (m_previewShown)
+        return;
+    m_previewShown = true;
+    emit previewShownChanged();
+}
+
+void Edit::sizeChanged(double fraction)
+{
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    if (fraction == m_manager.brushValue.size)
+        return;
+    m_manager.brushValue.size = fraction;
+    emit brushSizeChanged();
+}
+
+void Edit::sizeEnded()
+{
+    if (!m_previewShown)
+        return;
+    m_previewShown = false;
+    emit previewShownChanged();
+}
+
+// --- labels ---------------------------------------------------------------------------------
+
+void Edit::refreshLabels()
+{
+    if (m_image.isNull())
+        return;
+    m_imageSizeText = ResultLabels::sizeText(m_image.size());
+    emit labelsChanged();
+    // Encoding a large picture at full quality takes longer than a frame.
+    QPointer<Edit> self(this);
+    QThreadPool::globalInstance()->start([self, picture = m_image] {
+        const qsizetype bytes = encodeJpeg(picture, 100).size();
+        onMainThread([self, bytes] {
+            if (!self || bytes == 0)
+                return; // a picture that cannot be encoded leaves the label as it was
+            self->m_dataText = ResultLabels::fileSizeText(bytes);
+            emit self->labelsChanged();
+        });
+    });
+}
+
+// --- leaving --------------------------------------------------------------------------------
+
+void Edit::done()
+{
+    if (!m_model || m_closed)
+        return;
+    m_model->setImageOutput(m_image.isNull() ? std::nullopt : std::optional<QImage>(m_image));
+    m_manager.postChange(ChangeKind::regenFetch);
+    m_manager.postChange(ChangeKind::modelChange);
+    dismiss(true);
+}
+
+void Edit::close()
+{
+    dismiss(true);
+}
+
+bool Edit::dismissAlert()
+{
+    ResultAlert *alert = m_alerts->top();
+    if (!alert)
+        return false;
+    const QStringList choices = alert->choiceTexts();
+    const qsizetype cancel = choices.indexOf(QStringLiteral("Cancel"));
+    alert->choose(cancel >= 0 ? int(cancel) : 0);
+    return true;
+}
+
+void Edit::dismiss(bool animated)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_manager._editModel.reset();
+    m_editor.clear();
+    m_alerts->hideAll();
+    setBusy(false);
+    emit closeRequested(animated);
+}
+
+void Edit::setImage(const QImage &image)
+{
+    m_image = image;
+    emit imageChanged();
+}
+
+void Edit::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Toolkit::shared().setLoaderShown(busy);
+    emit busyChanged();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "brushflow.h"
+#include "editservices.h"
+#include "imagehistory.h"
+#include "modelmanager.h"
+#include "resultalertstack.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+// The edit screen: retouches the edit model's picture. Each brush stroke goes at once, with its
+// mask, to object removal; fix face sends the whole picture to face restoration; each result
+// becomes a new undo step. "Done" writes the shown picture into the generation and tells the
+// result screen; close leaves without writing (face fixes are written when they arrive).
+class Edit : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
+    Q_PROPERTY(int tool READ tool NOTIFY toolChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString imageSizeText READ imageSizeText NOTIFY labelsChanged)
+    Q_PROPERTY(QString dataText READ dataText NOTIFY labelsChanged)
+    Q_PROPERTY(QString sizeCaption READ sizeCaption NOTIFY brushSizeChanged)
+    Q_PROPERTY(double brushSize READ brushSize NOTIFY brushSizeChanged)
+    Q_PROPERTY(double previewDiameter READ previewDiameter NOTIFY brushSizeChanged)
+    Q_PROPERTY(bool previewShown READ previewShown NOTIFY previewShownChanged)
+    Q_PROPERTY(BrushFlow *brushFlow READ brushFlow WRITE setBrushFlow NOTIFY brushFlowChanged)
+    Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
+public:
+    // Positions in the tool strip.
+    enum Tool { Move = 0, Brush = 1, FixFace = 2 };
+    Q_ENUM(Tool)
+    static inline const QString toolNotification = QStringLiteral("stackview.hightlight.editTool");
+
+    // The app's screen: the shared state and the real service.
+    explicit Edit(QObject *parent = nullptr);
+    Edit(ModelManager &manager, EditServices services, QObject *parent = nullptr);
+    ~Edit() override;
+
+    QImage image() const { return m_image; }
+    QSize imageSize() const { return m_image.size(); }
+    bool canUndo() const { return m_editor.canUndo(); }
+    bool canRedo() const { return m_editor.canRedo(); }
+    // -1 until the tool strip reports; then the move or brush tool.
+    int tool() const { return m_tool; }
+    bool busy() const { return m_busy; }
+    QString imageSizeText() const { return m_imageSizeText; }
+    QString dataText() const { return m_dataText; }
+    QString sizeCaption() const;
+    double brushSize() const { return m_manager.brushValue.size; }
+    double previewDiameter() const;
+    bool previewShown() const { return m_previewShown; }
+    BrushFlow *brushFlow() const { return m_brushFlow; }
+    void setBrushFlow(BrushFlow *flow);
+    ResultAlertStack *alerts() const { return m_alerts; }
+    const ModelPtr &model() const { return m_model; }
+    const ImageHistory &editor() const { return m_editor; }
+
+    // The view is loaded: listens to the tool strip and fills the labels.
+    Q_INVOKABLE void load();
+    // A tap on the tool strip (also reached through the strip's notification).
+    Q_INVOKABLE void changeTool(int tool);
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    Q_INVOKABLE void done();
+    Q_INVOKABLE void close();
+    // Escape on an alert: picks its cancel choice (or its only one). False when none is shown.
+    Q_INVOKABLE bool dismissAlert();
+    // The pop-up brush size slider: began, changed to a fraction, ended.
+    Q_INVOKABLE void sizeBegan();
+    Q_INVOKABLE void sizeChanged(double fraction);
+    Q_INVOKABLE void sizeEnded();
+
+    // A stroke ended with its outline over an image area of areaSize; nothing happens for an
+    // empty outline or one that misses the picture.
+    void brushFlowEnded(const QPainterPath &outline, QSizeF areaSize);
+    // Sends the shown picture with a mask (black where the object is, on white) to removal.
+    void removeObject(const QImage &mask);
+    void fixFace();
+
+signals:
+    void imageChanged();
+    void historyChanged();
+    void toolChanged();
+    void busyChanged();
+    void labelsChanged();
+    void brushSizeChanged();
+    void previewShownChanged();
+    void brushFlowChanged();
+    // The view leaves the screen.
+    void closeRequested(bool animated);
+
+private:
+    void sendRestoreFace(const QImage &picture, bool scaled);
+    void showFailure(const QString &message);
+    void refreshLabels();
+    void setImage(const QImage &image);
+    void setBusy(bool busy);
+    void dismiss(bool animated);
+
+    ModelManager &m_manager;
+    EditServices m_services;
+    ModelPtr m_model;
+    ImageHistory m_editor;
+    QImage m_image;
+    int m_tool = -1;
+    bool m_busy = false;
+    bool m_didLoad = false;
+    bool m_closed = false;
+    bool m_previewShown = false;
+    QString m_imageSizeText;
+    QString m_dataText;
+    QPointer<BrushFlow> m_brushFlow;
+    ResultAlertStack *m_alerts;
+};

@@ -1,0 +1,15 @@
+#include "editservices.h"
+
+#include "stablediffusion.h"
+
+EditServices EditServices::standard()
+{
+    EditServices services;
+    services.removeObject = [](const QImage &picture, const QImage &mask, Completion completion) {
+        StableDiffusion::shared().removeObject(picture, mask, std::move(completion));
+    };
+    services.restoreFace = [](const QImage &picture, Completion completion) {
+        StableDiffusion::shared().restoreFace(picture, std::move(completion));
+    };
+    return services;
+}

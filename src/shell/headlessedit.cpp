@@ -1,0 +1,115 @@
+#include "headlessedit.h"
+
+#include "edit.h"
+#include "headlesssupport.h"
+#include "historystore.h"
+#include "modelmanager.h"
+#include "result.h"
+#include "resultalert.h"
+#include "stablediffusion.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+// Runs the event loop until done() holds, checking whenever sender emits signal.
+template<typename Sender, typename Signal>
+void runUntil(Sender *sender, Signal signal, const std::function<bool()> &done)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    loop.exec();
+}
+
+// The picture in the file, or why it cannot be read.
+QImage readPicture(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        *error = QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
+    return image;
+}
+} // namespace
+
+HeadlessEdit::HeadlessEdit(ModelManager &manager, QTextStream &out, QTextStream &err)
+    : m_manager(manager), m_out(out), m_err(err)
+{
+}
+
+HeadlessEdit::Status HeadlessEdit::run(const Request &request)
+{
+    QString error;
+    const QImage picture = readPicture(request.picture, &error);
+    const QImage mask = request.mask.isEmpty() || picture.isNull() ? QImage() : readPicture(request.mask, &error);
+    if (!error.isEmpty()) {
+        m_err << error << '\n';
+        return failed;
+    }
+
+    // The result screen has the picture open; "Edit" makes its generation the edit model.
+    const ModelPtr model = Model::create();
+    model->setImageOutput(picture);
+    const ProjectPtr project = Project::create();
+    project->re_generate.append(model);
+    m_manager._openProject = project;
+    Result::Dependencies dependencies{ResultServices::standard(), nullptr, nullptr,
+                                      HistoryStore::standardDataDirectory()};
+    dependencies.ratingCheck = [] {};
+    dependencies.markOnboarded = [] {};
+    Result result(m_manager, std::move(dependencies));
+    result.setMode(Result::Mode::Art);
+    result.appear();
+    m_manager._editModel = model;
+
+    Headless::waitForHost(StableDiffusion::shared(), 1);
+    Edit edit(m_manager, EditServices::standard());
+    edit.load();
+    // Runs one tool to its end; false with the alert's message when it failed.
+    auto runTool = [&](const std::function<void()> &start) {
+        start();
+        if (ResultAlert *question = edit.alerts()->top(); question && question->title() == "Scaling down")
+            question->choose(int(question->choiceTexts().indexOf(QStringLiteral("Continue"))));
+        runUntil(&edit, &Edit::busyChanged, [&] { return !edit.busy(); });
+        if (ResultAlert *alert = edit.alerts()->top()) {
+            m_err << alert->message() << '\n';
+            return false;
+        }
+        return true;
+    };
+    if (!mask.isNull() && !runTool([&] { edit.removeObject(mask); }))
+        return failed;
+    if (request.fixFace && !runTool([&] { edit.fixFace(); }))
+        return failed;
+    edit.done();
+
+    if (request.upscale) {
+        if (!result.canUpscale()) {
+            m_err << "The picture is too large to upscale: neither side may exceed 1200 pixels.\n";
+            return failed;
+        }
+        result.upscale();
+        runUntil(&result, &Result::stateChanged, [&] {
+            return result.state() == Result::State::Showing || result.alerts()->top();
+        });
+        if (ResultAlert *alert = result.alerts()->top()) {
+            m_err << alert->message() << '\n';
+            return failed;
+        }
+    }
+
+    const QString path = QFileInfo(request.outFile).absoluteFilePath();
+    if (!Headless::writePicture(model->imageOutput().value_or(QImage()), path, &error)) {
+        m_err << "Cannot write " << path << ": " << error << '\n';
+        return failed;
+    }
+    m_out << "Wrote the picture to " << path << '\n';
+    return written;
+}

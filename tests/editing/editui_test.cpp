@@ -1,0 +1,104 @@
+// The edit screen in the app's window, headless, against the local service: the result screen's
+// "Edit", the brush tool, a mouse drag across the picture removes what it covered, Ctrl+Z
+// brings the picture back, Escape leaves.
+#include "appwindow.h"
+#include "edit.h"
+#include "eventloop.h"
+#include "historystore.h"
+#include "localservice.h"
+#include "modelmanager.h"
+#include "navigator.h"
+#include "preferencesstore.h"
+#include "quickui.h"
+#include "rasterops.h"
+#include "stablediffusion.h"
+
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+bool tapWhenShown(QQuickWindow *window, const char *name)
+{
+    QQuickItem *item = nullptr;
+    if (!waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000))
+        return false;
+    tap(window, item);
+    return true;
+}
+} // namespace
+
+TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
+{
+    // GIVEN the app on the local service, with a picture open on the result screen
+    QTemporaryDir data;
+    auto preferences = std::make_shared<SettingsPreferencesStore>(data.filePath("preferences.json"));
+    ModelManager::setDefaultPersistence(std::make_shared<HistoryStore>(
+        data.filePath("Dreamloom"), preferences, [] { return QList<Constants::ThemePtr>(); }));
+    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+    auto service = LocalService::start(settings);
+    ASSERT_TRUE(service);
+    settings.configHost = service->baseUrl();
+    StableDiffusion::shared().configure(settings);
+    StableDiffusion::shared().discoverHosts();
+    ASSERT_TRUE(waitUntil([&] { return StableDiffusion::shared().enhanceHostURL == service->baseUrl(); }));
+
+    QImage original(512, 512, QImage::Format_RGB32);
+    original.fill(QColor(70, 130, 180));
+    QPainter(&original).fillRect(QRect(180, 230, 150, 50), QColor(220, 30, 30));
+    auto model = Model::create();
+    model->setImageOutput(original);
+    auto project = Project::create();
+    project->re_generate.append(model);
+    ModelManager::shared()._openProject = project;
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = AppWindow::load(engine);
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Navigator::shared().openResult(Navigator::Art);
+    QTest::qWait(1200); // the result screen's tool bar slides in
+
+    // WHEN "Edit", then the brush tool
+    ASSERT_TRUE(tapWhenShown(window, "editButton"));
+    QQuickItem *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = find(window, "editPage")) != nullptr; }));
+    auto *edit = page->property("controller").value<Edit *>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->image(), original);
+    QTest::qWait(500); // the push transition
+    ASSERT_TRUE(tapWhenShown(window, "tool_1"));
+    ASSERT_EQ(edit->tool(), Edit::Brush);
+
+    // WHEN the mouse drags across the red bar
+    QQuickItem *picture = find(window, "editPicture");
+    ASSERT_TRUE(picture);
+    auto at = [&](double fx, double fy) {
+        return picture->mapToScene(QPointF(picture->width() * fx, picture->height() * fy)).toPoint();
+    };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(0.33, 0.5));
+    for (int i = 1; i <= 20; ++i)
+        QTest::mouseMove(window, at(0.33 + i * 0.015, 0.5), 5);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(0.63, 0.5), 5);
+
+    // THEN the picture changes where it was brushed
+    ASSERT_TRUE(waitUntil([&] { return edit->image() != original && !edit->busy(); }, 15000));
+    const QColor brushed = edit->image().pixelColor(255, 255);
+    EXPECT_LT(brushed.red(), 160) << brushed.name().toStdString();
+    EXPECT_TRUE(edit->canUndo());
+
+    // WHEN Ctrl+Z, THEN the opening picture; WHEN Ctrl+Shift+Z, THEN the edit again
+    const QImage edited = edit->image();
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->image(), original);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->image(), *jpegRoundTrip(edited));
+
+    // WHEN Escape, THEN the screen leaves and the generation keeps its picture
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return find(window, "editPage") == nullptr; }));
+    EXPECT_EQ(model->imageOutput(), original);
+    EXPECT_EQ(ModelManager::shared()._editModel, nullptr);
+}
