@@ -308,11 +308,13 @@ void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollWholeGalleryEndToEnd)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Start-up to the home screen's first frame: the shared state is created on the stored history
-// (whose load runs on the save worker, as in the app), then the window comes up. The window's
-// screens read the process's shared state; a your-arts page among them finds the history still
-// loading at its first frame, as it does in the app, and fills in when it arrives.
-double startupMs(const QString &folder)
+// Start-up to the home screen's first frame on the stored history. The window's screens read the
+// process's shared state, which this measure cannot create twice; so the shared state of this
+// start-up is created here on the stored history as the app creates its own, and its load starts
+// after the first frame, as the app's window starts it (a your-arts page among the screens finds
+// the history still loading at its first frame and fills in when it arrives). The load itself is
+// measured apart (load_ms).
+double startupMs(const QString &folder, double *loadMs = nullptr)
 {
     const Fixture &f = fixture();
     const auto start = Clock::now();
@@ -327,7 +329,11 @@ double startupMs(const QString &folder)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double ms = msSince(start);
-    manager->waitForSaves(); // the load finishes outside the measure
+    const auto load = Clock::now();
+    manager->loadHistoryInBackground();
+    manager->waitForSaves();
+    if (loadMs)
+        *loadMs = msSince(load);
     return ms;
 }
 
@@ -335,14 +341,17 @@ void BM_StartupToHomeScreen(benchmark::State &state)
 {
     Fixture &f = fixture();
     startupMs(f.empty); // the first window pays for one-time set-up (fonts, types)
-    double full = 1e300, empty = 1e300;
+    double full = 1e300, empty = 1e300, load = 1e300;
     for (auto _ : state) {
         empty = std::min(empty, startupMs(f.empty));
-        full = std::min(full, startupMs(f.full));
+        double loadMs = 0;
+        full = std::min(full, startupMs(f.full, &loadMs));
+        load = std::min(load, loadMs);
     }
     state.counters["empty_ms"] = empty;
     state.counters["history10000_ms"] = full;
     state.counters["ratio"] = full / empty;
+    state.counters["load_ms"] = load;
 }
 BENCHMARK(BM_StartupToHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -95,3 +95,8 @@ int LocalService::requestCount(const QString &route) const
 {
     return m_control->requestCount(route);
 }
+
+QHash<QByteArray, QByteArray> LocalService::lastParts(const QString &route) const
+{
+    return m_control->lastParts(route);
+}

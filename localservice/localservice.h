@@ -61,6 +61,8 @@ public:
     int requestCount(const QString &route) const;
     // The parameters (the "data" part) of the last request on route; empty when none came.
     QJsonObject lastParameters(const QString &route) const;
+    // With test control: the parts (name to content) of the last picture request on route.
+    QHash<QByteArray, QByteArray> lastParts(const QString &route) const;
 
 private:
     LocalService() = default;

@@ -183,7 +183,14 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
                 return;
             if (!request.is_multipart_form_data())
                 return write(response, Answer::text(400, QStringLiteral("body must be multipart/form-data")));
-            write(response, (resources.*route.resource)(incoming(request)));
+            const IncomingRequest in = incoming(request);
+            if (faults) {
+                QHash<QByteArray, QByteArray> parts;
+                for (const auto &part : in.parts)
+                    parts.insert(part.name, part.content);
+                control.keepParts(QLatin1String(route.path), std::move(parts));
+            }
+            write(response, (resources.*route.resource)(in));
         });
     }
     if (context.testControl)

@@ -24,6 +24,18 @@ QByteArray TestControl::lastParameters(const QString &route) const
     return m_parameters.value(route);
 }
 
+void TestControl::keepParts(const QString &route, QHash<QByteArray, QByteArray> parts)
+{
+    std::lock_guard lock(m_mutex);
+    m_parts.insert(route, std::move(parts));
+}
+
+QHash<QByteArray, QByteArray> TestControl::lastParts(const QString &route) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_parts.value(route);
+}
+
 void TestControl::queueFault(const QString &route, const Fault &fault, int count)
 {
     std::lock_guard lock(m_mutex);
@@ -61,6 +73,7 @@ void TestControl::reset()
     m_counts.clear();
     m_parameters.clear();
     m_faults.clear();
+    m_parts.clear();
     m_announced[0].reset();
     m_announced[1].reset();
 }

@@ -26,6 +26,10 @@ public:
     void recordParameters(const QString &route, const QByteArray &data);
     QByteArray lastParameters(const QString &route) const;
 
+    // The parts (name to content) of the last picture request on route.
+    void keepParts(const QString &route, QHash<QByteArray, QByteArray> parts);
+    QHash<QByteArray, QByteArray> lastParts(const QString &route) const;
+
     void queueFault(const QString &route, const Fault &fault, int count);
     // The next queued fault of route, used up by this call.
     std::optional<Fault> takeFault(const QString &route);
@@ -34,7 +38,7 @@ public:
     void announce(int which, const QString &base);
     std::optional<QString> announced(int which) const;
 
-    // Forgets faults, counts, parameters and announcements.
+    // Forgets faults, counts, parameters, kept parts and announcements.
     void reset();
 
 private:
@@ -42,5 +46,6 @@ private:
     QHash<QString, int> m_counts;
     QHash<QString, QByteArray> m_parameters;
     QHash<QString, std::deque<Fault>> m_faults;
+    QHash<QString, QHash<QByteArray, QByteArray>> m_parts;
     std::optional<QString> m_announced[2];
 };

@@ -11,13 +11,14 @@ packages=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml-workerscript qml6-module-qttest
-  qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
+  qml6-module-qt5compat-graphicaleffects qt6-5compat-dev qml6-module-qtquick-dialogs
+  qml6-module-qt-labs-folderlistmodel
   # local service
   libcpp-httplib-dev libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev
   # platform HTTP client
   libcurl4-openssl-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev curl iproute2
+  libgtest-dev libgmock-dev libbenchmark-dev curl iproute2 locales
   # headless rendering
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   # open fonts bundled into the app (stand-ins for the interface's named fonts)
@@ -34,4 +35,9 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma, for the tests that read numbers whatever the user's locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
         QTextStream out(stdout);
         QTextStream err(stderr);
         HeadlessGenerate job(ModelManager::shared(), Navigator::shared(), out, err);
-        return job.run({*options->generatePrompt, options->outFile, options->save});
+        return job.run({*options->generatePrompt, options->outFile, options->save, options->advanced});
     }
 
     if (headless && options->editPicture) {

@@ -21,11 +21,18 @@ ModelManager::ModelManager(std::shared_ptr<HistoryPersistence> persistence,
                            NotificationCenter *center, QObject *parent)
     : QObject(parent), m_persistence(std::move(persistence)), m_center(center)
 {
-    if (!m_persistence) {
-        m_loaded = true;
-        return;
+    m_loaded = m_loadStarted = !m_persistence;
+}
+
+void ModelManager::loadHistoryInBackground()
+{
+    {
+        std::lock_guard lock(m_historyMutex);
+        if (m_loadStarted)
+            return;
+        m_loadStarted = true;
     }
-    // The first job of the worker that runs every save, so no save can overtake it.
+    // A job of the worker that runs every save, so no save can overtake it.
     m_saveWorker.submit([this] {
         QList<ProjectPtr> loaded = detachedCopy(m_persistence->loadHistory());
         {
@@ -66,6 +73,8 @@ ModelManager &ModelManager::shared()
 
 QList<ProjectPtr> ModelManager::history() const
 {
+    // Reading is what starts a load nobody started yet; the list read is the same either way.
+    const_cast<ModelManager *>(this)->loadHistoryInBackground();
     std::unique_lock lock(m_historyMutex);
     waitForLoad(lock);
     return detachedCopy(m_history);
@@ -84,6 +93,7 @@ void ModelManager::waitForLoad(std::unique_lock<std::mutex> &lock) const
 
 void ModelManager::updateHistory(const std::function<void(QList<ProjectPtr> &)> &change)
 {
+    loadHistoryInBackground();
     {
         std::unique_lock lock(m_historyMutex);
         waitForLoad(lock);
@@ -96,6 +106,7 @@ void ModelManager::updateHistory(const std::function<void(QList<ProjectPtr> &)> 
 
 void ModelManager::saveProject(const ProjectPtr &project)
 {
+    loadHistoryInBackground();
     m_saveWorker.submit([this, project] {
         {
             std::lock_guard lock(m_historyMutex);

@@ -25,8 +25,9 @@ public:
         double opacity = 0.5;
     };
 
-    // Starts loading the history through persistence on the save worker, so that start-up does
-    // not wait for it (none: an empty history that is never written).
+    // The history is read through persistence (none: an empty history that is never written).
+    // It loads on the save worker, started by loadHistoryInBackground() or by the first reader
+    // that needs it, so that start-up does not wait for it.
     explicit ModelManager(std::shared_ptr<HistoryPersistence> persistence = {},
                           NotificationCenter *center = &NotificationCenter::defaultCenter(),
                           QObject *parent = nullptr);
@@ -47,6 +48,9 @@ public:
     QList<ProjectPtr> history() const;
     // Whether history() answers at once; historyLoaded() is emitted on this thread when it does.
     bool isHistoryLoaded() const;
+    // Starts the load on the save worker unless it started already (the app does so once its
+    // first screen is up). Saves queued later run after it.
+    void loadHistoryInBackground();
     // Changes the history under the one guard shared by every writer and publishes the result
     // in one step; the new list is then written by the save worker.
     void updateHistory(const std::function<void(QList<ProjectPtr> &)> &change);
@@ -74,6 +78,7 @@ private:
     mutable std::mutex m_historyMutex;
     mutable std::condition_variable m_historyLoaded;
     bool m_loaded = false;
+    bool m_loadStarted = false;
     QList<ProjectPtr> m_history;
     SerialWorker m_saveWorker;
 };

@@ -45,6 +45,7 @@ Rectangle {
                 root.closed()
         }
         onToastRequested: text => toast.show(text)
+        onAdvancedRequested: Navigator.openAdvanced(result)
     }
 
     Component.onCompleted: {

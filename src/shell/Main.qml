@@ -20,6 +20,10 @@ ApplicationWindow {
             return
         stack.push(resultPage, { mode: mode, rect: rect })
     }
+    // Pushes the advanced settings, for the home screen or for a result screen.
+    function openAdvanced(resultScreen) {
+        stack.push(advancedPage, { resultScreen: resultScreen })
+    }
 
     // A phone's size where the screen has room for it, otherwise as tall as the screen allows.
     width: Math.min(390, Screen.desktopAvailableWidth)
@@ -52,10 +56,16 @@ ApplicationWindow {
         id: resultPage
         ResultPage { onClosed: stack.pop() }
     }
+    // The advanced settings.
+    Component {
+        id: advancedPage
+        AdvancedPage { onClosed: stack.pop() }
+    }
 
     Connections {
         target: Navigator
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
+        function onAdvancedRequested(resultScreen) { window.openAdvanced(resultScreen) }
     }
 
     // The edit screen, for the shared edit model.

@@ -22,6 +22,32 @@ const QCommandLineOption outOption(QStringLiteral("out"),
                                    QStringLiteral("FILE"));
 const QCommandLineOption saveOption(QStringLiteral("save"),
                                     QStringLiteral("With --generate: also keep it in the history."));
+const QCommandLineOption negativeOption(QStringLiteral("negative"),
+                                        QStringLiteral("With --generate: the negative prompt."),
+                                        QStringLiteral("TEXT"));
+const QCommandLineOption ratioOption(
+    QStringLiteral("ratio"),
+    QStringLiteral("With --generate: the aspect ratio, one of 1:1 2:3 3:2 3:4 4:3 5:4 4:5 9:16 16:9."),
+    QStringLiteral("W:H"));
+const QCommandLineOption stepsOption(QStringLiteral("steps"),
+                                     QStringLiteral("With --generate: diffusion steps, 10 to 35."),
+                                     QStringLiteral("N"));
+const QCommandLineOption promptStrengthOption(
+    QStringLiteral("prompt-strength"),
+    QStringLiteral("With --generate: how closely the picture follows the prompt, 0 to 20."),
+    QStringLiteral("N"));
+const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                    QStringLiteral("With --generate: the seed."), QStringLiteral("N"));
+const QCommandLineOption themeOption(QStringLiteral("theme"),
+                                     QStringLiteral("With --generate: a prompt theme by name."),
+                                     QStringLiteral("NAME"));
+const QCommandLineOption inputOption(
+    QStringLiteral("input"), QStringLiteral("With --generate: an input picture (image to image)."),
+    QStringLiteral("FILE"));
+const QCommandLineOption inputStrengthOption(
+    QStringLiteral("input-strength"),
+    QStringLiteral("With --input: the input picture's strength, 0 to 1 (default 0.5)."),
+    QStringLiteral("S"));
 const QCommandLineOption editOption(
     QStringLiteral("edit"),
     QStringLiteral("Edit PICTURE without a window (with --out), or show the edit screen on it "
@@ -54,6 +80,8 @@ void addOptions(QCommandLineParser &parser)
     parser.addOptions({deploymentOption, backendOption, generateOption, outOption, saveOption,
                        editOption, removeMaskOption, fixFaceOption, upscaleOption, deviceOption,
                        screenshotOption, pageOption});
+    parser.addOptions({negativeOption, ratioOption, stepsOption, promptStrengthOption, seedOption,
+                       themeOption, inputOption, inputStrengthOption});
 }
 } // namespace
 
@@ -95,6 +123,20 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
                          .arg(ScreenshotPages::names(), options.page);
             return std::nullopt;
         }
+    }
+    const auto text = [&](const QCommandLineOption &option) {
+        return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
+    };
+    options.advanced = {text(negativeOption), text(ratioOption),  text(stepsOption),
+                        text(promptStrengthOption), text(seedOption), text(themeOption),
+                        text(inputOption), text(inputStrengthOption)};
+    if (!options.generatePrompt && options.advanced.any()) {
+        *error = QStringLiteral("the advanced settings need --generate");
+        return std::nullopt;
+    }
+    if (options.advanced.inputStrength && !options.advanced.input) {
+        *error = QStringLiteral("--input-strength needs --input");
+        return std::nullopt;
     }
     if (parser.isSet(editOption))
         options.editPicture = parser.value(editOption);

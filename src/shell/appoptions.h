@@ -18,6 +18,16 @@ struct AppOptions {
     QString outFile;
     // Headless mode: also save the project into the history.
     bool save = false;
+    // Headless mode: the advanced screen's settings, as typed (its controls check them).
+    struct Advanced {
+        std::optional<QString> negative, ratio, steps, promptStrength, seed, theme, input,
+            inputStrength;
+        bool any() const
+        {
+            return negative || ratio || steps || promptStrength || seed || theme || input ||
+                   inputStrength;
+        }
+    } advanced;
     // Headless mode: edit this picture (then --remove-mask, --fix-face, --upscale) into outFile.
     std::optional<QString> editPicture;
     QString removeMask;

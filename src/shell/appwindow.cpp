@@ -3,6 +3,7 @@
 #include "catalogueimageprovider.h"
 #include "flickerframes.h"
 #include "fonts.h"
+#include "modelmanager.h"
 #include "screenshotpages.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,16 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
     engine.addImageProvider(CatalogueImageProvider::providerId, new CatalogueImageProvider);
     engine.load(QUrl(mainUrl));
     const QList<QObject *> roots = engine.rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (window) {
+        // The saved history loads beside the first screen, not before it.
+        auto *once = new QObject(window);
+        QObject::connect(window, &QQuickWindow::frameSwapped, once, [once] {
+            once->deleteLater();
+            ModelManager::shared().loadHistoryInBackground();
+        });
+    }
+    return window;
 }
 
 void resizeToFit(QQuickWindow *window, QSize size)

@@ -1,5 +1,6 @@
 #include "headlessgenerate.h"
 
+#include "headlessadvanced.h"
 #include "headlesssupport.h"
 #include "historystore.h"
 #include "home.h"
@@ -45,6 +46,16 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
         return refused;
     }
 
+    std::unique_ptr<HeadlessAdvanced> advanced;
+    if (request.advanced.any()) {
+        advanced = std::make_unique<HeadlessAdvanced>(m_manager, m_navigator);
+        QString refusal;
+        if (!advanced->apply(request.advanced, &refusal)) {
+            m_err << refusal << '\n';
+            return refused;
+        }
+    }
+
     QEventLoop loop;
     std::unique_ptr<Result> result;
     QString failure;
@@ -69,7 +80,11 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
     Headless::waitForHost(StableDiffusion::shared(), 0);
     Home home(m_manager, m_navigator);
     QObject::connect(&home, &Home::message, &loop, [&](const QString &text) { failure = text; });
-    if (!home.generate() || loop.exec() != written) {
+    if (advanced)
+        QObject::connect(&advanced->screen(), &Advanced::message, &loop,
+                         [&](const QString &text) { failure = text; });
+    const bool opened = advanced ? advanced->screen().generate() : home.generate();
+    if (!opened || loop.exec() != written) {
         m_err << failure << '\n';
         return failed;
     }

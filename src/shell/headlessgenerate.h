@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appoptions.h"
 #include "project.h"
 
 #include <QString>
@@ -8,8 +9,8 @@
 class ModelManager;
 class Navigator;
 
-// The main job without a window: the home screen's prompt view and Generate, then the result
-// screen in generate mode (compose, sign, request, outcome handling, and "Save" into the
+// The main job without a window: the home screen's prompt view and Generate (or the advanced
+// screen's settings and its Generate), then the result screen in generate mode (compose, sign, request, outcome handling, and "Save" into the
 // history), all through the screens' own controllers.
 class HeadlessGenerate {
 public:
@@ -17,6 +18,8 @@ public:
         QString prompt;
         QString outFile; // empty: "dreamloom-<project id>.jpeg" here, unless only saving
         bool save = false;
+        // Set through the advanced screen, which then generates instead of the home screen.
+        AppOptions::Advanced advanced;
     };
 
     // Exit statuses of run.

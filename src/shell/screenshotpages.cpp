@@ -5,7 +5,12 @@
 #include "notificationcenter.h"
 #include "picturegenerator.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
+#include <QTimer>
 
 namespace ScreenshotPages {
 namespace {
@@ -34,6 +39,46 @@ void showResult()
     ModelManager::shared()._openProject = project;
     Navigator::shared().openResult(Navigator::Art);
 }
+QQuickItem *visibleItem(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = visibleItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// A finger's tap on the centre of the visible item of that name.
+void tapItem(const QString &name)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        QQuickItem *item = quick ? visibleItem(quick->contentItem(), name) : nullptr;
+        if (!item)
+            continue;
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, at, window->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &event);
+        }
+        return;
+    }
+}
+
+// The advanced screen over a typed prompt, with its theme box opened by a tap on its header
+// once the screen has come in.
+void showAdvanced()
+{
+    constexpr int pushMs = 800;
+    ModelManager::shared()._model->prompt = QStringLiteral("a lighthouse at dusk, calm sea");
+    Navigator::shared().openAdvanced();
+    QTimer::singleShot(pushMs, [] { tapItem(QStringLiteral("themeHeader")); });
+}
 } // namespace
 
 const QList<Page> &pages()
@@ -49,6 +94,7 @@ const QList<Page> &pages()
         {QStringLiteral("discover"), tab(1)},
         {QStringLiteral("your-arts"), tab(2)},
         {QStringLiteral("result"), showResult},
+        {QStringLiteral("advanced"), showAdvanced},
         {QStringLiteral("onboarding"), [] { Navigator::shared().openOnboarding(); }},
         {QStringLiteral("settings"), [] { Navigator::shared().openSettings(); }},
     };

@@ -142,6 +142,52 @@ TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
     EXPECT_TRUE(QDir(home.path()).entryList({"*.jpeg", "*.jpg"}).isEmpty());
 }
 
+// The advanced settings on the command line go through the screen's controls: what a control
+// refuses ends with status 2 and names the option; accepted ones reach the picture.
+TEST_F(HeadlessTest, AdvancedSettingsAreCheckedByTheirControls)
+{
+    QImage photo(900, 1200, QImage::Format_RGB32);
+    photo.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(photo.save(path("photo.jpg"), "JPEG"));
+    QFile notes(path("notes.jpg"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+
+    const struct {
+        QStringList arguments;
+        QString message;
+    } refused[] = {
+        {{"--ratio", "16:10"}, "--ratio"},
+        {{"--steps", "36"}, "--steps"},
+        {{"--steps", "twenty"}, "--steps"},
+        {{"--prompt-strength", "-1"}, "--prompt-strength"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--theme", "No Such Theme"}, "--theme"},
+        {{"--negative", QString(501, u'n')}, "--negative"},
+        {{"--input", path("notes.jpg")}, "--input: \"notes.jpg\" is not a picture"},
+        {{"--input", path("gone.jpg")}, "--input: Cannot open"},
+        {{"--input", path("photo.jpg"), "--input-strength", "1.5"}, "--input-strength"},
+        {{"--input-strength", "0.3"}, "--input-strength needs --input"},
+    };
+    for (const auto &row : refused) {
+        const Outcome run = dreamloom(QStringList{"--generate", "a fox"} + row.arguments);
+        EXPECT_EQ(run.exitCode, 2) << row.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(row.message)) << run.err.toStdString();
+    }
+
+    const Outcome run = dreamloom({"--generate", "a fox in the snow", "--ratio", "9:16", "--steps", "12",
+                                   "--prompt-strength", "9", "--seed", "77", "--out", path("fox.jpg")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage fox(path("fox.jpg"));
+    EXPECT_GT(fox.height(), fox.width() * 1.5) << "the 9:16 shape";
+    const Outcome input = dreamloom({"--generate", "a fox", "--input", path("photo.jpg"),
+                                     "--input-strength", "0.3", "--out", path("fox2.jpg")});
+    ASSERT_EQ(input.exitCode, 0) << input.err.toStdString();
+    const QImage fox2(path("fox2.jpg"));
+    EXPECT_GT(fox2.height(), fox2.width()) << "image to image keeps the photo's shape";
+}
+
 TEST_F(HeadlessTest, EditsAPictureThroughTheScreensTools)
 {
     // GIVEN a picture with an object and a mask that is black over it

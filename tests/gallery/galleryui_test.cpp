@@ -69,7 +69,9 @@ ProjectPtr generateAndSave(QQuickWindow *window, const QByteArray &prompt)
         }, 15000))
         return failed("the picture");
     const ProjectPtr project = result->project();
-    if (!tapWhenShown(window, "doneButton") ||
+    // The navigation takes no input while a page moves.
+    if (!waitUntil([&] { return !find(window, "navigation")->property("busy").toBool(); }) ||
+        !tapWhenShown(window, "doneButton") ||
         !waitUntil([&] { return result->alerts()->top() != nullptr; }))
         return failed("Done");
     QTest::qWait(350); // the card's show animation

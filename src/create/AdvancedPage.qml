@@ -1,0 +1,339 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Dreamloom.Ui
+import Dreamloom.Create
+import Dreamloom.Result
+
+// The advanced settings screen: the prompt and the negative prompt, a drop-down box for each
+// setting (ratio, steps, prompt strength, theme, input image), the seed, and Generate (or
+// Apply when a result screen opened it). Every decision is a controller's; this view lays out
+// and forwards touches.
+Rectangle {
+    id: root
+
+    // The result screen that opened this one; none when the home screen did.
+    property QtObject resultScreen: null
+    readonly property QtObject screenController: advanced
+    readonly property real contentWidth: Device.tablet ? Math.min(width - 80, 680) : width - 32
+
+    // The screen has left (the navigation stack pops it).
+    signal closed()
+
+    // Opens the box of that name ("ratio", "steps", "strength", "theme", "image").
+    function openBox(name) {
+        const boxes = { ratio: ratioBox, steps: stepsBox, strength: strengthBox,
+                        theme: themeBox, image: imageBox }
+        boxes[name].appear()
+    }
+
+    objectName: "advancedPage"
+    color: Colors.color("Black")
+
+    Advanced {
+        id: advanced
+        resultScreen: root.resultScreen
+        onCloseRequested: root.closed()
+        onMessage: (text) => alert.show(text)
+        onEditingEnded: root.forceActiveFocus()
+    }
+    // The controls, wired to this screen's model once the page is complete.
+    AdvancedNegativePromptSearch { id: negativeSearch }
+    AdvancedRatio { id: ratio; onCloseBox: ratioBox.disappear() }
+    AdvancedStep { id: steps }
+    AdvancedPromptStrength { id: strength }
+    AdvancedTheme { id: theme; onCloseBox: themeBox.disappear() }
+    AdvancedImage { id: inputImage; onMessage: (text) => alert.show(text) }
+    AdvancedSeed { id: seedLabelControl }
+    AdvancedSeedText { id: seedTextControl }
+    AdvancedNewSeed { id: newSeedControl }
+    Component.onCompleted: {
+        for (const control of [negativeSearch, ratio, steps, strength, theme, inputImage,
+                               seedLabelControl, seedTextControl, newSeedControl])
+            control.load(advanced)
+    }
+
+    PointDetect {
+        target: root
+        viewToDetect: [promptCard, negativeCard, seedRow, toolBar]
+        onDetected: (inside) => { if (!inside) advanced.discardTool() }
+    }
+
+    // Top bar.
+    Item {
+        id: topBar
+        width: root.contentWidth
+        height: 52
+        anchors.horizontalCenter: parent.horizontalCenter
+        Text {
+            objectName: "discardButton"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Discard")
+            color: Colors.color("Gray70")
+            font: Fonts.font("Gelion-Medium", 16)
+            TapHandler { onTapped: advanced.discard() }
+        }
+        Text {
+            anchors.centerIn: parent
+            text: qsTr("Advanced")
+            color: Colors.color("White")
+            font: Fonts.font("Gelion-SemiBold", 18)
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.top: topBar.bottom
+        anchors.bottom: toolBar.visible ? toolBar.top : generateButton.top
+        anchors.bottomMargin: 12
+        width: parent.width
+        contentHeight: column.implicitHeight + 16
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: !d.anyBoxOpen
+
+        ColumnLayout {
+            id: column
+            width: root.contentWidth
+            x: (root.width - width) / 2
+            y: 4
+            spacing: 14
+
+            Rectangle {
+                id: promptCard
+                Layout.fillWidth: true
+                Layout.preferredHeight: Device.tablet ? 180 : 140
+                radius: 16
+                color: Colors.color("Block")
+                border.width: prompt.activeFocus ? 1 : 0
+                border.color: Colors.color("Primary")
+                Text {
+                    id: promptTitle
+                    x: 16
+                    y: 12
+                    text: qsTr("Prompt")
+                    color: Colors.color("Gray50")
+                    font: Fonts.font("Gelion-Medium", 13)
+                }
+                PromptView {
+                    id: prompt
+                    anchors.fill: parent
+                    anchors.topMargin: promptTitle.y + promptTitle.height + 2
+                    anchors.margins: 6
+                    onActiveFocusChanged: if (activeFocus) advanced.keyboardHidden()
+                }
+            }
+
+            Rectangle {
+                id: negativeCard
+                Layout.fillWidth: true
+                Layout.preferredHeight: negative.activeFocus || negative.text.length > 0 ? 110 : 64
+                radius: 16
+                color: Colors.color("Block")
+                border.width: negative.activeFocus ? 1 : 0
+                border.color: Colors.color("Primary")
+                Text {
+                    id: negativeTitle
+                    x: 16
+                    y: 12
+                    text: qsTr("Negative prompt")
+                    color: Colors.color("Gray50")
+                    font: Fonts.font("Gelion-Medium", 13)
+                }
+                NegativePromptView {
+                    id: negative
+                    controller: negativeSearch
+                    anchors.fill: parent
+                    anchors.topMargin: negativeTitle.y + negativeTitle.height
+                    anchors.margins: 6
+                    onActiveFocusChanged: if (activeFocus && advanced.keyType !== Advanced.NegaPrompt)
+                                              advanced.negativePrompt()
+                }
+            }
+
+            Text {
+                text: qsTr("Settings")
+                color: Colors.color("Gray50")
+                font: Fonts.font("Gelion-Medium", 13)
+            }
+            GridLayout {
+                id: boxes
+                Layout.fillWidth: true
+                columns: 5
+                columnSpacing: 8
+                rowSpacing: 8
+
+                DropDownBox {
+                    id: ratioBox
+                    objectName: "ratio"
+                    Layout.fillWidth: true
+                    screen: root
+                    name: qsTr("Ratio")
+                    valueText: ratio.headerText
+                    RatioPicker { controller: ratio; width: parent.width }
+                }
+                DropDownBox {
+                    id: stepsBox
+                    objectName: "steps"
+                    Layout.fillWidth: true
+                    screen: root
+                    name: qsTr("Steps")
+                    valueText: steps.headerText
+                    SliderBox { setting: steps; width: parent.width }
+                }
+                DropDownBox {
+                    id: strengthBox
+                    objectName: "strength"
+                    Layout.fillWidth: true
+                    screen: root
+                    name: qsTr("Strength")
+                    valueText: strength.headerText
+                    SliderBox { setting: strength; width: parent.width }
+                }
+                DropDownBox {
+                    id: themeBox
+                    objectName: "theme"
+                    Layout.fillWidth: true
+                    screen: root
+                    name: qsTr("Theme")
+                    valueDelegate: Component {
+                        Item {
+                            PictureView {
+                                anchors.fill: parent
+                                crop: true
+                                image: theme.headerImage
+                                visible: theme.hasTheme
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: width / 2
+                                color: "transparent"
+                                border.width: 2
+                                border.color: theme.hasTheme ? Colors.color("Primary") : Colors.color("Gray50")
+                                Text {
+                                    anchors.centerIn: parent
+                                    visible: !theme.hasTheme
+                                    text: "T"
+                                    color: Colors.color("Gray50")
+                                    font: Fonts.font("Gelion-SemiBold", 14)
+                                }
+                            }
+                        }
+                    }
+                    ThemePicker { controller: theme; width: parent.width }
+                }
+                DropDownBox {
+                    id: imageBox
+                    objectName: "image"
+                    Layout.fillWidth: true
+                    screen: root
+                    name: qsTr("Image")
+                    onAppeared: inputImage.appear()
+                    onDisappeared: root.forceActiveFocus()
+                    valueDelegate: Component {
+                        Item {
+                            PictureView {
+                                anchors.fill: parent
+                                image: inputImage.image
+                                crop: true
+                                visible: inputImage.hasInput
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: !inputImage.hasInput
+                                radius: 5
+                                color: "transparent"
+                                border.width: 2
+                                border.color: Colors.color("Gray50")
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: "+"
+                                    color: Colors.color("Gray50")
+                                    font: Fonts.font("Gelion-SemiBold", 16)
+                                }
+                            }
+                        }
+                    }
+                    InputImageBox { controller: inputImage; width: parent.width }
+                }
+            }
+
+            Rectangle {
+                id: seedRow
+                Layout.fillWidth: true
+                Layout.preferredHeight: 56
+                radius: 16
+                color: Colors.color("Block")
+                border.width: seedField.fieldFocus ? 1 : 0
+                border.color: Colors.color("Primary")
+                SeedEntry {
+                    id: seedField
+                    label: seedLabelControl
+                    field: seedTextControl
+                    newSeed: newSeedControl
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 8
+                    onFieldFocusChanged: if (fieldFocus && advanced.keyType !== Advanced.Seed)
+                                             advanced.seed()
+                }
+            }
+        }
+    }
+
+    AdvancedToolBar {
+        id: toolBar
+        controller: advanced
+        width: root.contentWidth
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: generateButton.top
+        anchors.bottomMargin: 10
+        visible: prompt.activeFocus || negative.activeFocus || seedField.fieldFocus
+    }
+
+    Rectangle {
+        id: generateButton
+        objectName: "generateButton"
+        width: root.contentWidth
+        height: 56
+        radius: 28
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Device.tablet ? 40 : 28
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Colors.color("Gradient_1") }
+            GradientStop { position: 1; color: Colors.color("Gradient_2") }
+        }
+        Text {
+            anchors.centerIn: parent
+            text: advanced.genButtonText
+            color: Colors.color("White")
+            font: Fonts.font("Gelion-SemiBold", 18)
+        }
+        TapHandler { onTapped: advanced.generate() }
+    }
+
+    QtObject {
+        id: d
+        readonly property bool anyBoxOpen: ratioBox.open || stepsBox.open || strengthBox.open
+                                           || themeBox.open || imageBox.open
+    }
+
+    // The desktop's photo library picker.
+    FileDialog {
+        id: fileDialog
+        objectName: "photoDialog"
+        title: qsTr("Choose a picture")
+        nameFilters: PhotoPickerDialog.nameFilters()
+        onAccepted: PhotoPickerDialog.finish(selectedFile)
+        onRejected: PhotoPickerDialog.cancel()
+    }
+    Connections {
+        target: PhotoPickerDialog
+        function onPresentRequested() { fileDialog.open() }
+    }
+
+    AlertView { id: alert }
+}

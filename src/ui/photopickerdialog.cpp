@@ -1,0 +1,42 @@
+#include "photopickerdialog.h"
+
+#include <QImageReader>
+#include <QJSEngine>
+
+std::shared_ptr<PhotoPickerDialog> PhotoPickerDialog::shared()
+{
+    static const std::shared_ptr<PhotoPickerDialog> dialog(new PhotoPickerDialog);
+    return dialog;
+}
+
+PhotoPickerDialog *PhotoPickerDialog::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(shared().get(), QJSEngine::CppOwnership);
+    return shared().get();
+}
+
+void PhotoPickerDialog::present(Picked picked)
+{
+    m_picked = std::move(picked);
+    emit presentRequested();
+}
+
+void PhotoPickerDialog::finish(const QUrl &file)
+{
+    const Picked picked = std::exchange(m_picked, {});
+    if (picked)
+        picked(file.isLocalFile() ? file.toLocalFile() : file.toString());
+}
+
+void PhotoPickerDialog::cancel()
+{
+    m_picked = {};
+}
+
+QStringList PhotoPickerDialog::nameFilters()
+{
+    QStringList patterns;
+    for (const QByteArray &suffix : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(suffix));
+    return {QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')))};
+}
