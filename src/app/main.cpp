@@ -11,9 +11,11 @@
 #include "modelmanager.h"
 #include "navigator.h"
 #include "networkopera.h"
+#include "onboardingnavigationviewcontroller.h"
 #include "preferencesstore.h"
 #include "scenedelegate.h"
 #include "stablediffusion.h"
+#include "ux.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -70,6 +72,10 @@ int main(int argc, char **argv)
                         options->upscale, options->outFile});
     }
 
+    UX::configure(services->settings());
+    // A screenshot shows its page alone, without the first-run onboarding or the rating card.
+    if (!options->screenshotFile.isEmpty())
+        OnboardingCheck::shared().setEnabled(false);
     if (options->device)
         Device::shared().force(options->device);
     QQmlApplicationEngine engine;

@@ -1,5 +1,7 @@
 #include "desktopsharesheet.h"
 
+#include "pasteboard.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -85,6 +87,39 @@ void DesktopShareSheet::share(const QStringList &files, QRectF, const UserPrompt
             copyToClipboard(files);
             finished({true, QStringLiteral("Copied"),
                       QStringLiteral("The picture is on the clipboard."), {}});
+            return;
+        default:
+            finished({});
+        }
+    });
+}
+
+void DesktopShareSheet::shareLink(const QUrl &link, QRectF, const UserPrompt &ask,
+                                  Finished finished)
+{
+    if (!link.isValid() || !ask) {
+        finished({});
+        return;
+    }
+    enum { openLink = 0, copyLink = 1, cancelLink = 2 };
+    const QString address = link.toString();
+    const UserQuestion question{QStringLiteral("Share"), address,
+                                {QStringLiteral("Open"), QStringLiteral("Copy Link"),
+                                 QStringLiteral("Cancel")},
+                                cancelLink};
+    ask(question, [link, address, opener = m_opener, finished = std::move(finished)](int choice) {
+        switch (choice) {
+        case openLink:
+            if (opener(link))
+                finished({true});
+            else
+                finished({false, QStringLiteral("Open"),
+                          QStringLiteral("No browser could be opened. The page is here:"), address});
+            return;
+        case copyLink:
+            Pasteboard::general()->setText(address);
+            finished({true, QStringLiteral("Copied"), QStringLiteral("The link is on the clipboard."),
+                      {}});
             return;
         default:
             finished({});

@@ -4,8 +4,8 @@
 
 #include <QUrl>
 
-// The desktop stand-in for the share sheet: offers to open the files' folder or to copy the
-// files to the clipboard.
+// The desktop stand-in for the share sheet: offers to open the files' folder (a link: the
+// page) or to copy the files (the link) to the clipboard.
 class DesktopShareSheet : public ShareSheet {
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
@@ -15,6 +15,8 @@ public:
 
     void share(const QStringList &files, QRectF anchor, const UserPrompt &ask,
                Finished finished) override;
+    void shareLink(const QUrl &link, QRectF anchor, const UserPrompt &ask,
+                   Finished finished) override;
 
 private:
     UrlOpener m_opener;

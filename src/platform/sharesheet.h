@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
     // activity and what it did. A sheet without a system interface asks through `ask`.
     virtual void share(const QStringList &files, QRectF anchor, const UserPrompt &ask,
                        Finished finished) = 0;
+    // Offers a link (a web page address), anchored at a control, the same way.
+    virtual void shareLink(const QUrl &link, QRectF anchor, const UserPrompt &ask,
+                           Finished finished) = 0;
 
     // The sheet the app uses: the desktop stand-in unless one was set.
     static std::shared_ptr<ShareSheet> standard();

@@ -73,11 +73,12 @@ Rectangle {
             TapHandler { onTapped: result.close() }
         }
         ResultButton {
-            objectName: "doneButton"
+            readonly property bool onboarding: root.mode === Result.Mode.Onboarding
+            objectName: onboarding ? "finishButton" : "doneButton"
             anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-            text: qsTr("Done")
+            text: onboarding ? qsTr("Finish") : qsTr("Done")
             primary: true
-            onTapped: result.doneHistory()
+            onTapped: onboarding ? result.finishOnboarding() : result.doneHistory()
         }
     }
 

@@ -91,6 +91,8 @@ QByteArray jpegWithDescription(const QImage &image, const QString &description, 
     QByteArray jpeg = encodeJpeg(image, quality);
     if (jpeg.isEmpty())
         return {};
+    if (description.isEmpty())
+        return jpeg;
     jpeg.insert(insertionPoint(jpeg), xmpSegment(description));
     return jpeg;
 }

@@ -41,7 +41,7 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
     m_ratingTimer.setInterval(ratingMilliseconds);
     connect(&m_ratingTimer, &QTimer::timeout, this, [this] {
         if (m_dependencies.ratingCheck)
-            m_dependencies.ratingCheck();
+            m_dependencies.ratingCheck(this);
     });
     m_saveMenu->onSavedOk = [this] {
         if (m_mode != Mode::Onboarding)

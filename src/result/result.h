@@ -67,7 +67,7 @@ public:
         std::shared_ptr<PhotoLibrary> photoLibrary;
         std::shared_ptr<ShareSheet> shareSheet;
         QString dataDirectory; // where "Sample.jpeg" is written
-        std::function<void()> ratingCheck;  // offers the rating prompt when it is due (may be empty)
+        std::function<void(QObject *presenter)> ratingCheck; // the rating prompt (may be empty)
         std::function<void()> markOnboarded; // records that the onboarding is finished
     };
 

@@ -1,6 +1,7 @@
 #include "result.h"
 
 #include "historystore.h"
+#include "navigator.h"
 #include "photolibrary.h"
 #include "preferencekeys.h"
 #include "preferencesstore.h"
@@ -10,6 +11,7 @@ Result::Dependencies Result::standardDependencies()
 {
     Dependencies dependencies{ResultServices::standard(), PhotoLibrary::standard(),
                               ShareSheet::standard(), HistoryStore::standardDataDirectory()};
+    dependencies.ratingCheck = [](QObject *presenter) { Navigator::shared().checkRating(presenter); };
     dependencies.markOnboarded = [] {
         auto preferences = PreferencesStore::shared();
         preferences->setValue(PreferenceKeys::didOnboard, true);

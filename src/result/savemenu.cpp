@@ -2,6 +2,8 @@
 
 #include "mainthread.h"
 #include "picturemetadata.h"
+#include "preferencekeys.h"
+#include "preferencesstore.h"
 #include "resultalertstack.h"
 
 #include <QDir>
@@ -44,7 +46,9 @@ void SaveMenu::open(const ModelPtr &generation, QRectF anchor)
     }
     // Encoding a large picture takes longer than a frame: write it on a worker.
     const QString path = QDir(m_dataDirectory).filePath(sampleFileName());
-    const QString description = PictureMetadata::describe(*generation);
+    const bool describe =
+        PreferencesStore::shared()->flag(PreferenceKeys::picturesCarryPrompt, true);
+    const QString description = describe ? PictureMetadata::describe(*generation) : QString();
     QPointer<SaveMenu> self(this);
     QThreadPool::globalInstance()->start([self, path, picture = *picture, description] {
         const bool written = writeSample(path, picture, description);

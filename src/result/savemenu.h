@@ -13,7 +13,7 @@
 class ResultAlertStack;
 
 // "Save Image": writes the current picture to "Sample.jpeg" (with its prompt and settings as
-// metadata) and offers "Save to Library", "Save to..." and "Cancel", with the permission and
+// metadata unless the user turned that off) and offers "Save to Library", "Save to..." and "Cancel", with the permission and
 // outcome alerts that go with them.
 class SaveMenu : public QObject {
     Q_OBJECT

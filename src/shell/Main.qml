@@ -4,6 +4,7 @@ import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
 import Dreamloom.Editing
+import Dreamloom.Engagement
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
 // the loading screen shown while the first frame comes up.
@@ -13,6 +14,8 @@ ApplicationWindow {
     // Pushes the result screen for the shared open project. One result screen at a time: a
     // second request while one is on top (a double click on "Generate") is dropped.
     function openResult(mode, rect) {
+        if (mode === Navigator.Onboarding && layers.pushOnboardingResult(rect))
+            return
         if (stack.currentItem && stack.currentItem.objectName === "resultPage")
             return
         stack.push(resultPage, { mode: mode, rect: rect })
@@ -80,6 +83,14 @@ ApplicationWindow {
     Connections {
         target: Navigator
         function onEditRequested() { stack.push(editPage) }
+    }
+
+    // Sheets, pages, the onboarding and the rating card over the stack.
+    ModalLayers {
+        id: layers
+        objectName: "modalLayers"
+        anchors.fill: parent
+        stack: stack
     }
 
     LoadingOverlay {

@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Dreamloom_ResultPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_GalleryPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_DiscoverPlugin)
+Q_IMPORT_QML_PLUGIN(Dreamloom_EngagementPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ShellPlugin)
 
 namespace AppWindow {

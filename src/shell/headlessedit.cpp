@@ -62,7 +62,7 @@ HeadlessEdit::Status HeadlessEdit::run(const Request &request)
     m_manager._openProject = project;
     Result::Dependencies dependencies{ResultServices::standard(), nullptr, nullptr,
                                       HistoryStore::standardDataDirectory()};
-    dependencies.ratingCheck = [] {};
+    dependencies.ratingCheck = [](QObject *) {};
     dependencies.markOnboarded = [] {};
     Result result(m_manager, std::move(dependencies));
     result.setMode(Result::Mode::Art);

@@ -23,7 +23,7 @@ Result::Dependencies headlessDependencies()
 {
     Result::Dependencies dependencies{ResultServices::standard(), nullptr, nullptr,
                                       HistoryStore::standardDataDirectory()};
-    dependencies.ratingCheck = [] {};
+    dependencies.ratingCheck = [](QObject *) {};
     dependencies.markOnboarded = [] {};
     return dependencies;
 }

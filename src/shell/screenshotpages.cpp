@@ -95,6 +95,8 @@ const QList<Page> &pages()
         {QStringLiteral("your-arts"), tab(2)},
         {QStringLiteral("result"), showResult},
         {QStringLiteral("advanced"), showAdvanced},
+        {QStringLiteral("onboarding"), [] { Navigator::shared().openOnboarding(); }},
+        {QStringLiteral("settings"), [] { Navigator::shared().openSettings(); }},
     };
     return all;
 }

@@ -9,4 +9,6 @@ inline const QString didRate = QStringLiteral("didRate");           // rated or 
 inline const QString ev = QStringLiteral("ev");                     // set at every launch
 inline const QString historyData = QStringLiteral("historyData");   // earlier versions' history
 inline const QString isGetPreviousVerData = QStringLiteral("isGetPreviousVerData"); // migrated
+// Saved and shared pictures carry their prompt and settings (absent: they do).
+inline const QString picturesCarryPrompt = QStringLiteral("picturesCarryPrompt");
 } // namespace PreferenceKeys

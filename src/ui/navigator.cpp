@@ -34,3 +34,33 @@ void Navigator::openSettings()
 {
     emit settingsRequested();
 }
+
+void Navigator::openFaqs(const QColor &backColor)
+{
+    emit faqsRequested(backColor);
+}
+
+void Navigator::openGuides(const QColor &backColor)
+{
+    emit guidesRequested(backColor);
+}
+
+void Navigator::openOnboarding()
+{
+    emit onboardingRequested();
+}
+
+void Navigator::openRating(QObject *presenter)
+{
+    emit ratingRequested(presenter);
+}
+
+void Navigator::openFeedback()
+{
+    emit feedbackRequested();
+}
+
+void Navigator::checkRating(QObject *presenter)
+{
+    emit ratingCheckRequested(presenter);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
@@ -29,11 +30,28 @@ public:
     Q_INVOKABLE void openAdvanced(QObject *resultScreen = nullptr);
     // The settings sheet (home screen's settings button).
     Q_INVOKABLE void openSettings();
+    // The FAQ and prompt-guides pages, over a background of backColor when one is given.
+    Q_INVOKABLE void openFaqs(const QColor &backColor = QColor());
+    Q_INVOKABLE void openGuides(const QColor &backColor = QColor());
+    // The first-run onboarding, over the home screen.
+    Q_INVOKABLE void openOnboarding();
+    // The rating card, presented from presenter (a screen controller; may be null).
+    Q_INVOKABLE void openRating(QObject *presenter = nullptr);
+    // The "Write a Feedback" alert, where no mail can be composed.
+    Q_INVOKABLE void openFeedback();
+    // The rating check, from presenter: the rating card unless the user has answered it.
+    Q_INVOKABLE void checkRating(QObject *presenter);
 
 signals:
     void resultRequested(Navigator::ResultMode mode, QRectF rect);
     void advancedRequested(QObject *resultScreen);
     void settingsRequested();
+    void faqsRequested(const QColor &backColor);
+    void guidesRequested(const QColor &backColor);
+    void onboardingRequested();
+    void ratingRequested(QObject *presenter);
+    void feedbackRequested();
+    void ratingCheckRequested(QObject *presenter);
     void editRequested();
 
 private:

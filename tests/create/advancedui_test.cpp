@@ -10,6 +10,7 @@
 #include "photopickerdialog.h"
 #include "preferencesstore.h"
 #include "quickui.h"
+#include "returninguser.h"
 #include "result.h"
 #include "stablediffusion.h"
 
@@ -40,6 +41,7 @@ protected:
         StableDiffusion::shared().configure(settings);
         StableDiffusion::shared().hostURL = StableDiffusion::shared().enhanceHostURL = service->baseUrl();
 
+        startAsReturningUser();
         window = AppWindow::load(engine);
         ASSERT_TRUE(window);
         window->requestActivate();

@@ -6,6 +6,7 @@
 #include "localservice.h"
 #include "modelmanager.h"
 #include "quickui.h"
+#include "returninguser.h"
 #include "stablediffusion.h"
 
 #include <QQmlApplicationEngine>
@@ -37,6 +38,7 @@ TEST(HomeUi, KeywordThemeAndGenerateSendTheThemesTemplateAndStrength)
     client.hostURL = client.enhanceHostURL = service->baseUrl();
     ModelManager::shared()._model->prompt.clear();
 
+    startAsReturningUser();
     QQmlApplicationEngine engine;
     QQuickWindow *window = AppWindow::load(engine);
     ASSERT_TRUE(window);

@@ -10,6 +10,7 @@
 #include "navigator.h"
 #include "preferencesstore.h"
 #include "quickui.h"
+#include "returninguser.h"
 #include "rasterops.h"
 #include "stablediffusion.h"
 
@@ -53,6 +54,7 @@ TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
     project->re_generate.append(model);
     ModelManager::shared()._openProject = project;
 
+    startAsReturningUser();
     QQmlApplicationEngine engine;
     QQuickWindow *window = AppWindow::load(engine);
     ASSERT_TRUE(window);

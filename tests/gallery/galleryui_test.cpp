@@ -9,6 +9,7 @@
 #include "modelmanager.h"
 #include "preferencesstore.h"
 #include "quickui.h"
+#include "returninguser.h"
 #include "result.h"
 #include "stablediffusion.h"
 
@@ -103,6 +104,7 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     StableDiffusion::shared().configure(settings);
     StableDiffusion::shared().discoverHosts();
     ASSERT_TRUE(waitUntil([&] { return StableDiffusion::shared().hostURL == service->baseUrl(); }));
+    startAsReturningUser();
     QQmlApplicationEngine engine;
     QQuickWindow *window = AppWindow::load(engine);
     ASSERT_TRUE(window);

@@ -39,4 +39,9 @@ public:
         shared.append(files);
         std::thread([finished, o = outcome] { finished(o); }).detach();
     }
+    void shareLink(const QUrl &link, QRectF, const UserPrompt &, Finished finished) override
+    {
+        shared.append({link.toString()});
+        std::thread([finished, o = outcome] { finished(o); }).detach();
+    }
 };

@@ -4,6 +4,7 @@
 #include "appwindow.h"
 #include "eventloop.h"
 #include "quickui.h"
+#include "returninguser.h"
 #include "historystore.h"
 #include "localservice.h"
 #include "modelmanager.h"
@@ -76,6 +77,7 @@ TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
     StableDiffusion::shared().discoverHosts();
     ASSERT_TRUE(waitUntil([&] { return StableDiffusion::shared().hostURL == service->baseUrl(); }));
 
+    startAsReturningUser();
     QQmlApplicationEngine engine;
     QQuickWindow *window = AppWindow::load(engine);
     ASSERT_TRUE(window);

@@ -1,9 +1,12 @@
 #include "eventloop.h"
 #include "platformdoubles.h"
+#include "preferencekeys.h"
+#include "preferencesstore.h"
 #include "resultalertstack.h"
 #include "savemenu.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,4 +136,27 @@ TEST_F(SaveMenuFixture, WithoutAPictureNothingIsSavedOrShared)
     ASSERT_TRUE(waitUntil([&] { return alerts.top() != nullptr; }, 3000));
     EXPECT_EQ(sheet->shared, QList<QStringList>{QStringList{}});
     EXPECT_FALSE(QFileInfo::exists(samplePath()));
+}
+
+TEST_F(SaveMenuFixture, PicturesCarryTheirPromptUnlessTheUserTurnedThatOff)
+{
+    // The test process has preferences of its own (a fresh home).
+    const auto preferences = PreferencesStore::shared();
+    const auto sample = [&] {
+        QFile file(samplePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Cancel"));
+    EXPECT_TRUE(sample().contains("a red fox in snow"));
+
+    preferences->setValue(PreferenceKeys::picturesCarryPrompt, false);
+    menu.open(generation(Qt::red), {});
+    ASSERT_TRUE(pick("Save Image", "Cancel"));
+    const QByteArray bare = sample();
+    preferences->remove(PreferenceKeys::picturesCarryPrompt);
+    EXPECT_FALSE(bare.contains("a red fox in snow"));
+    EXPECT_FALSE(bare.contains("http://ns.adobe.com/xap/1.0/"));
+    EXPECT_FALSE(QImage::fromData(bare).isNull());
 }

@@ -3,6 +3,7 @@
 #include "eventloop.h"
 #include "modelmanager.h"
 #include "quickui.h"
+#include "returninguser.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -22,6 +23,7 @@ QObject *currentPage(QQuickWindow *window)
 
 TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
 {
+    startAsReturningUser();
     QQmlApplicationEngine engine;
     QQuickWindow *window = AppWindow::load(engine);
     ASSERT_TRUE(window);

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Dreamloom.Ui
+import Dreamloom.Engagement
+
+// The modal layers over the window's navigation stack: the settings sheet, the FAQ and guides
+// pages, the onboarding, the rating card and the feedback alert, each shown on its Navigator
+// request and taken away when it closes; later layers stand above earlier ones. Each time the
+// home screen appears (the window's first frame, a return to it, the onboarding leaving) it
+// runs the onboarding check.
+Item {
+    id: root
+
+    // The window's navigation stack, its first item the home screen.
+    required property StackView stack
+
+    // Shows component as a new layer with the given properties; it leaves on its closed().
+    function present(component, properties) {
+        const layer = component.createObject(root, properties || {})
+        ++d.open
+        layer.closed.connect(() => {
+            --d.open
+            layer.destroy()
+        })
+        return layer
+    }
+    // The result screen in the onboarding mode goes onto the onboarding; false without one.
+    function pushOnboardingResult(rect) {
+        if (!d.onboarding)
+            return false
+        d.onboarding.pushResult(rect)
+        return true
+    }
+    function homeAppeared() {
+        if (d.onboarding || d.rating || root.stack.depth !== 1)
+            return
+        const home = root.stack.get(0)
+        OnboardingCheck.homeAppeared(home && home.screenController ? home.screenController : null)
+    }
+
+    QtObject {
+        id: d
+        property Item onboarding: null
+        property Item rating: null
+        property int depth: 1
+        property int open: 0 // layers on screen
+    }
+    // The screens under a layer take no touches.
+    Binding {
+        target: root.stack
+        property: "enabled"
+        value: d.open === 0
+    }
+
+    Component.onCompleted: Qt.callLater(root.homeAppeared)
+    Connections {
+        target: root.stack
+        function onDepthChanged() {
+            if (root.stack.depth === 1 && d.depth > 1)
+                Qt.callLater(root.homeAppeared)
+            d.depth = root.stack.depth
+        }
+    }
+
+    Component {
+        id: settingsSheet
+        SettingsSheet { anchors.fill: parent }
+    }
+    Component {
+        id: textPage
+        TextPage { anchors.fill: parent }
+    }
+    Component {
+        id: onboarding
+        OnboardingContainer { anchors.fill: parent }
+    }
+    Component {
+        id: ratingCard
+        RatingCard { anchors.fill: parent }
+    }
+    Component {
+        id: feedbackAlert
+        FeedbackAlert { anchors.fill: parent }
+    }
+
+    Connections {
+        target: Navigator
+        function onSettingsRequested() { root.present(settingsSheet) }
+        function onFaqsRequested(backColor) {
+            root.present(textPage, backColor.a > 0 ? { backColor: backColor } : {})
+        }
+        function onGuidesRequested(backColor) {
+            root.present(textPage, backColor.a > 0 ? { guides: true, backColor: backColor }
+                                                   : { guides: true })
+        }
+        function onOnboardingRequested() {
+            if (d.onboarding)
+                return
+            d.onboarding = root.present(onboarding)
+            d.onboarding.closed.connect(() => {
+                d.onboarding = null
+                Qt.callLater(root.homeAppeared)
+            })
+        }
+        function onRatingRequested(presenter) {
+            if (d.rating)
+                return
+            d.rating = root.present(ratingCard, { presenter: presenter, backdrop: root.stack })
+            d.rating.closed.connect(() => { d.rating = null })
+        }
+        function onRatingCheckRequested(presenter) { UX.checkRating(presenter) }
+        function onFeedbackRequested() { root.present(feedbackAlert) }
+    }
+}

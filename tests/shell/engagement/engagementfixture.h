@@ -1,0 +1,84 @@
+#pragma once
+
+#include "mailcomposer.h"
+#include "navigator.h"
+#include "pasteboard.h"
+#include "preferencekeys.h"
+#include "preferencesstore.h"
+#include "storereview.h"
+#include "ux.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A mail program that is there or not, recording the drafts it was given.
+class FakeMailComposer : public MailComposer {
+public:
+    bool available = false;
+    QList<MailDraft> drafts;
+
+    bool canSendMail() const override { return available; }
+    bool compose(const MailDraft &draft) override
+    {
+        if (!available)
+            return false;
+        drafts.append(draft);
+        return true;
+    }
+};
+
+// An opener that handles the schemes it is told and records what it opened.
+class RecordingOpener : public UrlOpener {
+public:
+    QStringList handled;
+    QList<QUrl> opened;
+
+    bool canOpen(const QString &scheme) const override { return handled.contains(scheme); }
+    bool open(const QUrl &url) override
+    {
+        if (!canOpen(url.scheme()))
+            return false;
+        opened.append(url);
+        return true;
+    }
+};
+
+class CountingReview : public StoreReview {
+public:
+    int requests = 0;
+    void requestReview() override { ++requests; }
+};
+
+// UX over fakes, preferences in a temporary file, and spies on the navigator's requests.
+class EngagementFixture : public ::testing::Test {
+protected:
+    UX::Dependencies dependencies()
+    {
+        UX::Dependencies d;
+        d.preferences = preferences;
+        d.mail = mail;
+        d.opener = opener;
+        d.pasteboard = pasteboard;
+        d.review = review;
+        d.navigator = &Navigator::shared();
+        d.supportMail = QStringLiteral("support@dreamloom.invalid");
+        d.storePage = QUrl(QStringLiteral("https://dreamloom.invalid/app"));
+        d.socialPage = QUrl(QStringLiteral("https://dreamloom.invalid/social"));
+        return d;
+    }
+    bool flag(const QString &key) { return preferences->flag(key); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<PreferencesStore> preferences =
+        std::make_shared<SettingsPreferencesStore>(dir.filePath(QStringLiteral("preferences.json")));
+    std::shared_ptr<FakeMailComposer> mail = std::make_shared<FakeMailComposer>();
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<MemoryPasteboard> pasteboard = std::make_shared<MemoryPasteboard>();
+    std::shared_ptr<CountingReview> review = std::make_shared<CountingReview>();
+    UX ux{dependencies()};
+
+    QSignalSpy ratings{&Navigator::shared(), &Navigator::ratingRequested};
+    QSignalSpy onboardings{&Navigator::shared(), &Navigator::onboardingRequested};
+    QSignalSpy feedbacks{&Navigator::shared(), &Navigator::feedbackRequested};
+};
