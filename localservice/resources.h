@@ -1,6 +1,7 @@
 #pragma once
 
 #include "answer.h"
+#include "backend.h"
 #include "deploymentsettings.h"
 #include "picturequeue.h"
 #include "requestcheck.h"
@@ -8,9 +9,6 @@
 #include <QByteArray>
 #include <functional>
 #include <memory>
-
-class Backend;
-
 
 // The service's resources: each checks its request (token, attestation, parts, parameters),
 // then waits for its turn in the one picture queue and produces its picture, here or, with a
