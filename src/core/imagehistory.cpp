@@ -1,8 +1,9 @@
 #include "imagehistory.h"
 
+#include "handoff.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <algorithm>
 
 // One picture of the history: as it is, or PNG bytes, or both (a packed picture that was
@@ -138,11 +139,9 @@ void ImageHistory::trim()
         }
         entry->packing = true;
         std::weak_ptr<Entry> weak = entry;
-        QThreadPool::globalInstance()->start([weak, image = entry->image] {
+        startInPool([weak, image = entry->image] {
             QByteArray packed = packPng(image);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [weak, packed = std::move(packed)] {
+            onMainThread([weak, packed = std::move(packed)] {
                     const EntryPtr target = weak.lock();
                     if (!target)
                         return;
@@ -151,8 +150,7 @@ void ImageHistory::trim()
                         return;
                     target->packed = packed;
                     target->image = QImage();
-                },
-                Qt::QueuedConnection);
+                });
         });
     }
 }

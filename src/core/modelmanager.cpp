@@ -1,7 +1,8 @@
 #include "modelmanager.h"
 
+#include "handoff.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 
 namespace {
 std::shared_ptr<HistoryPersistence> &defaultPersistence()
@@ -41,7 +42,7 @@ void ModelManager::loadHistoryInBackground()
             m_loaded = true;
         }
         m_historyLoaded.notify_all();
-        QMetaObject::invokeMethod(this, &ModelManager::historyLoaded, Qt::QueuedConnection);
+        postTo(this, [this] { emit historyLoaded(); });
     });
 }
 
@@ -125,9 +126,7 @@ void ModelManager::saveProject(const ProjectPtr &project)
             m_history = std::move(updated);
         }
         persist(project);
-        QMetaObject::invokeMethod(
-            this,
-            [this, id = project->id] {
+        postTo(this, [this, id = project->id] {
                 const QList<ProjectPtr> projects = history();
                 NotificationObject position;
                 for (qsizetype i = 0; i < projects.size(); ++i) {
@@ -137,8 +136,7 @@ void ModelManager::saveProject(const ProjectPtr &project)
                     }
                 }
                 m_center->post(Notifications::yourArtsUpdate, position);
-            },
-            Qt::QueuedConnection);
+            });
     });
 }
 
@@ -152,9 +150,7 @@ void ModelManager::persist(const ProjectPtr &changed)
         m_lastSaveFailure = failure;
     }
     if (failure)
-        QMetaObject::invokeMethod(
-            this, [this, message = saveFailureMessage(*failure)] { emit saveFailed(message); },
-            Qt::QueuedConnection);
+        postTo(this, [this, message = saveFailureMessage(*failure)] { emit saveFailed(message); });
 }
 
 std::optional<QString> ModelManager::waitForSaves()

@@ -1,11 +1,11 @@
 #include "advancedimage.h"
 
+#include "handoff.h"
 #include "inputimagefile.h"
 #include "modelmanager.h"
 #include "photopickerdialog.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPointer>
 #include <cmath>
 
 namespace {
@@ -63,25 +63,30 @@ void AdvancedImage::pickFile(const QString &path)
 {
     const quint64 ticket = ++m_ticket;
     setReading(true);
-    auto *watcher = new QFutureWatcher<InputImageFile>(this);
-    connect(watcher, &QFutureWatcher<InputImageFile>::finished, this, [this, watcher, ticket] {
-        watcher->deleteLater();
-        if (ticket != m_ticket)
-            return;
-        setReading(false);
-        InputImageFile read = watcher->result();
-        if (read.image.isNull()) {
-            emit message(read.error);
-            emit fileRead(false);
-            return;
-        }
-        model()->imageInput = std::make_shared<ModelImageInput>(std::move(read.image), newStrength);
-        m_slider->setValue(newStrength);
-        manager().postChange(ChangeKind::imageInputChanged);
-        manager().postChange(ChangeKind::imageStrengthChanged);
-        emit fileRead(true);
+    QPointer<AdvancedImage> self(this);
+    startInPool([self, path, ticket] {
+        onMainThread([self, ticket, read = InputImageFile::read(path)] {
+            if (self)
+                self->readFinished(ticket, read);
+        });
     });
-    watcher->setFuture(QtConcurrent::run([path] { return InputImageFile::read(path); }));
+}
+
+void AdvancedImage::readFinished(quint64 ticket, const InputImageFile &read)
+{
+    if (ticket != m_ticket)
+        return;
+    setReading(false);
+    if (read.image.isNull()) {
+        emit message(read.error);
+        emit fileRead(false);
+        return;
+    }
+    model()->imageInput = std::make_shared<ModelImageInput>(read.image, newStrength);
+    m_slider->setValue(newStrength);
+    manager().postChange(ChangeKind::imageInputChanged);
+    manager().postChange(ChangeKind::imageStrengthChanged);
+    emit fileRead(true);
 }
 
 void AdvancedImage::clear()

@@ -3,6 +3,8 @@
 #include "advancedcontrol.h"
 #include "slidergradient.h"
 
+struct InputImageFile;
+
 #include <QImage>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -61,6 +63,8 @@ protected:
     void loaded() override;
 
 private:
+    // The outcome of the read with ticket, on the main thread.
+    void readFinished(quint64 ticket, const InputImageFile &read);
     void sliderChanged(double value);
     void imageStrengthChanged();
     void setReading(bool reading);

@@ -1,6 +1,7 @@
 #include "catalogueimageprovider.h"
 
 #include "catalogue.h"
+#include "handoff.h"
 #include "thumbnailcache.h"
 
 #include <QUrl>
@@ -31,8 +32,7 @@ public:
         if (Response *response = link->response) {
             response->m_image = std::move(image);
             // Reported in the thread that asked.
-            QMetaObject::invokeMethod(response, [response] { emit response->finished(); },
-                                      Qt::QueuedConnection);
+            postTo(response, [response] { emit response->finished(); });
         }
     }
     QQuickTextureFactory *textureFactory() const override
@@ -82,8 +82,8 @@ QQuickImageResponse *CatalogueImageProvider::requestImageResponse(const QString 
         if (size.height() <= 0)
             size.setHeight(unbounded);
     }
-    m_pool.start([link = response->link(), path = catalogue.picturePath(name), size, &cache] {
+    startInPool([link = response->link(), path = catalogue.picturePath(name), size, &cache] {
         Response::deliver(link, cache.thumbnail(LazyImage::fromFile(path), size));
-    });
+    }, m_pool);
     return response;
 }

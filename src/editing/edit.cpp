@@ -3,13 +3,12 @@
 #include "brushflow.h"
 #include "imageresize.h"
 #include "jpeg.h"
-#include "mainthread.h"
+#include "handoff.h"
 #include "rasterops.h"
 #include "resultlabels.h"
 #include "toolkit.h"
 
 #include <QDebug>
-#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -240,7 +239,7 @@ void Edit::refreshLabels()
     emit labelsChanged();
     // Encoding a large picture at full quality takes longer than a frame.
     QPointer<Edit> self(this);
-    QThreadPool::globalInstance()->start([self, picture = m_image] {
+    startInPool([self, picture = m_image] {
         const qsizetype bytes = encodeJpeg(picture, 100).size();
         onMainThread([self, bytes] {
             if (!self || bytes == 0)

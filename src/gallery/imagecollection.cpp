@@ -1,5 +1,7 @@
 #include "imagecollection.h"
 
+#include "handoff.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -374,9 +376,7 @@ void ImageCollection::configure(qsizetype index, qsizetype row)
         picture, decodeSize, needOf(slot.frame),
         [self, box, radius, ticket, index](const QImage &thumbnail) {
             QImage shown = filledRounded(thumbnail, box, radius);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, ticket, index, shown = std::move(shown)] {
+            onMainThread([self, ticket, index, shown = std::move(shown)] {
                     if (!self || index >= self->m_slots.size())
                         return;
                     Slot &slot = self->m_slots[index];
@@ -385,8 +385,7 @@ void ImageCollection::configure(qsizetype index, qsizetype row)
                     slot.loading = false;
                     slot.picture = shown;
                     self->slotChanged(index);
-                },
-                Qt::QueuedConnection);
+                });
         });
     *ticket = slot.ticket;
 }

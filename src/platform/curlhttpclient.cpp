@@ -1,5 +1,7 @@
 #include "curlhttpclient.h"
 
+#include "handoff.h"
+
 #include <QPointer>
 #include <curl/curl.h>
 
@@ -208,14 +210,11 @@ private:
     // Runs the completion on the main thread, unless its context has gone by then.
     void deliver(Job &job, std::optional<HttpResponse> outcome)
     {
-        QMetaObject::invokeMethod(
-            m_dispatcher.get(),
-            [delivery = std::move(job.delivery), outcome = std::move(outcome)]() mutable {
-                if (delivery->hasContext && !delivery->context)
-                    return;
-                delivery->completion(std::move(outcome));
-            },
-            Qt::QueuedConnection);
+        postTo(m_dispatcher.get(), [delivery = std::move(job.delivery), outcome = std::move(outcome)]() mutable {
+            if (delivery->hasContext && !delivery->context)
+                return;
+            delivery->completion(std::move(outcome));
+        });
     }
 
     const Options m_options;

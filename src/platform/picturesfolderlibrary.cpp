@@ -1,5 +1,7 @@
 #include "picturesfolderlibrary.h"
 
+#include "handoff.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QImageReader>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 namespace {
 const QString accessKey = QStringLiteral("photoLibrary/addOnly");
@@ -92,7 +93,7 @@ void PicturesFolderLibrary::requestAddOnlyAccess(const UserPrompt &ask, AccessAn
         // Like the system, answer from elsewhere; without a way to ask, access is not granted.
         const Authorization given = known == Authorization::notDetermined ? Authorization::denied
                                                                           : known;
-        QThreadPool::globalInstance()->start([answer = std::move(answer), given] { answer(given); });
+        startInPool([answer = std::move(answer), given] { answer(given); });
         return;
     }
     UserQuestion question{QStringLiteral("Allow Dreamloom to add pictures?"),
@@ -112,8 +113,7 @@ void PicturesFolderLibrary::requestAddOnlyAccess(const UserPrompt &ask, AccessAn
 
 void PicturesFolderLibrary::addPicture(const QString &file, AddOutcome outcome)
 {
-    QThreadPool::globalInstance()->start(
-        [file, folder = m_folder, outcome = std::move(outcome)] {
+    startInPool([file, folder = m_folder, outcome = std::move(outcome)] {
             const QString copy = copyPicture(file, folder);
             outcome(!copy.isEmpty(), QDir::toNativeSeparators(copy));
         });

@@ -4,11 +4,10 @@
 
 #include "flickerframes.h"
 #include "jpeg.h"
-#include "mainthread.h"
+#include "handoff.h"
 #include "resultlabels.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 void Result::enterLoading()
 {
@@ -102,7 +101,7 @@ void Result::refreshFileSize()
     }
     // Encoding at full quality takes longer than a frame for large pictures.
     QPointer<Result> self(this);
-    QThreadPool::globalInstance()->start([self, picture = m_picture] {
+    startInPool([self, picture = m_picture] {
         const QByteArray jpeg = encodeJpeg(picture, 100);
         const QString text = jpeg.isEmpty() ? QString() : ResultLabels::fileSizeText(jpeg.size());
         onMainThread([self, key = picture.cacheKey(), text] {

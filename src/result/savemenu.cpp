@@ -1,6 +1,6 @@
 #include "savemenu.h"
 
-#include "mainthread.h"
+#include "handoff.h"
 #include "picturemetadata.h"
 #include "preferencekeys.h"
 #include "preferencesstore.h"
@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
-#include <QThreadPool>
 
 namespace {
 // Replaces the file with the picture; false when it could not be written.
@@ -50,7 +49,7 @@ void SaveMenu::open(const ModelPtr &generation, QRectF anchor)
         PreferencesStore::shared()->flag(PreferenceKeys::picturesCarryPrompt, true);
     const QString description = describe ? PictureMetadata::describe(*generation) : QString();
     QPointer<SaveMenu> self(this);
-    QThreadPool::globalInstance()->start([self, path, picture = *picture, description] {
+    startInPool([self, path, picture = *picture, description] {
         const bool written = writeSample(path, picture, description);
         onMainThread([self, path, written] {
             if (!self)

@@ -1,6 +1,6 @@
 #include "settingspoppagesettings.h"
 
-#include "mainthread.h"
+#include "handoff.h"
 #include "navigator.h"
 #include "resultalertstack.h"
 #include "sharesheet.h"
