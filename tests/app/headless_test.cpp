@@ -4,7 +4,7 @@
 #include "eventloop.h"
 #include "fakeengine.h"
 #include "localservice.h"
-#include "networkopera.h"
+#include "netnsfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,26 +21,33 @@ struct Outcome {
     QString err;
 };
 
+// Runs dreamloom with arguments, its home, documents and preferences in home; with a network
+// namespace, inside it.
+Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    if (netns.isEmpty())
+        process.start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
+    else
+        process.start(QStringLiteral("ip"),
+                      QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
 class HeadlessTest : public ::testing::Test {
 protected:
-    // Runs dreamloom with arguments; its home, documents and preferences live in the fixture.
-    Outcome dreamloom(const QStringList &arguments)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
-        process.start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
-    }
+    Outcome dreamloom(const QStringList &arguments) { return runDreamloom(home, arguments); }
 
     QString path(const QString &name) const { return home.filePath(name); }
 
@@ -101,24 +108,6 @@ TEST_F(HeadlessTest, BackendMakesThePicture)
 
 TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
 {
-    // A service that fails on purpose, named by a deployment file.
-    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
-    auto service = LocalService::start(settings, {.testControl = true});
-    ASSERT_TRUE(service);
-    settings.configHost = service->baseUrl();
-    QFile file(path("deployment.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(settings.toJson());
-    file.close();
-    const QStringList deployment{"--deployment", path("deployment.json")};
-
-    NetworkOpera::shared().start();
-    waitUntil([] { return NetworkOpera::shared().connectionType().has_value(); }, 2000);
-    const QString otherFailure = NetworkOpera::shared().isConnected()
-                                     ? QStringLiteral("Unknown Error")
-                                     : QStringLiteral("No internet connection.");
-
-    service->queueFault(QStringLiteral("/txt2img"), {.status = 500});
     struct Case {
         const char *what;
         QStringList arguments;
@@ -127,7 +116,6 @@ TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
     } cases[] = {
         {"empty prompt", {"--generate", ""}, 1, QStringLiteral("Please enter a prompt to create.")},
         {"too long", {"--generate", QString(501, u'x')}, 2, QStringLiteral("longer than 500")},
-        {"service error", deployment + QStringList{"--generate", "a lighthouse"}, 1, otherFailure},
         {"withheld picture", {"--generate", "a nude lighthouse"}, 1,
          QStringLiteral("The result image contains NSFW content. Please try again or edit your prompt.")},
         {"bad deployment", {"--deployment", path("missing.json"), "--generate", "x"}, 2,
@@ -140,6 +128,42 @@ TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
         EXPECT_TRUE(run.out.isEmpty()) << c.what;
     }
     EXPECT_TRUE(QDir(home.path()).entryList({"*.jpeg", "*.jpg"}).isEmpty());
+}
+
+// A service error reads "Unknown Error" with a default route and "No internet connection."
+// without one: the service and dreamloom run in a network namespace the test sets up.
+class HeadlessNetworkTest : public NetnsFixture {};
+
+TEST_F(HeadlessNetworkTest, ServiceErrorMessageFollowsTheNetwork)
+{
+    ip("link set lo up");
+    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+    std::unique_ptr<LocalService> service;
+    inNamespace([&] { service = LocalService::start(settings, {.testControl = true}); });
+    ASSERT_TRUE(service);
+    settings.configHost = service->baseUrl();
+    QTemporaryDir home;
+    QFile file(home.filePath("deployment.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings.toJson());
+    file.close();
+    const QStringList arguments{"--deployment", file.fileName(), "--generate", "a lighthouse"};
+
+    service->queueFault(QStringLiteral("/txt2img"), {.status = 500});
+    Outcome run = runDreamloom(home, arguments, m_name);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("No internet connection."))) << run.err.toStdString();
+
+    ip("link add veth0 type veth peer name veth1");
+    ip("addr add 10.77.0.2/24 dev veth0");
+    ip("link set veth0 up");
+    ip("link set veth1 up");
+    ip("route add default via 10.77.0.1");
+    service->queueFault(QStringLiteral("/txt2img"), {.status = 500});
+    run = runDreamloom(home, arguments, m_name);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Unknown Error"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
 }
 
 // The advanced settings on the command line go through the screen's controls: what a control

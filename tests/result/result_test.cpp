@@ -277,16 +277,22 @@ TEST_F(ResultFixture, ADiscoverSampleGeneratedOnceKeepsOnlyTheUsersGeneration)
 
 TEST_F(ResultFixture, CancelBeforeAnyPictureLeavesAndALateAnswerChangesNothingOnScreen)
 {
-    openProject();
+    ProjectPtr project = openProject();
     service->queueFault("/txt2img", {.delayMs = 800});
+    keepTransfers = true;
     auto result = makeResult(Result::Mode::Generate);
     result->appear();
     result->cancel();
     ASSERT_EQ(closes->size(), 1);
     EXPECT_EQ(closes->at(0).at(1).toBool(), true);
     EXPECT_EQ(result->state(), Result::State::Closed);
-    QTest::qWait(1200);
+    ASSERT_TRUE(waitUntil([&] { return answers == 1; }));
+    EXPECT_EQ(result->state(), Result::State::Closed);
     EXPECT_EQ(result->alerts()->rowCount(), 0);
+    EXPECT_EQ(closes->size(), 1);
+    // The picture still belongs to its generation.
+    ASSERT_TRUE(project->currentModel()->imageOutput());
+    EXPECT_EQ(project->currentModel()->imageOutput()->size(), QSize(512, 512));
 }
 
 TEST_F(ResultFixture, AFailedAgainEndsInThePreviousPictureWhateverTheAlertChoice)
@@ -348,6 +354,7 @@ TEST_F(ResultFixture, ASecondAgainWhileOneRunsStartsNothing)
 TEST_F(ResultFixture, ACancelledUpscalesLateAnswerChangesNothing)
 {
     ProjectPtr project = openProject();
+    keepTransfers = true;
     auto result = makeResult(Result::Mode::Generate);
     result->appear();
     ASSERT_TRUE(showsPicture(*result));
@@ -358,7 +365,7 @@ TEST_F(ResultFixture, ACancelledUpscalesLateAnswerChangesNothing)
     ASSERT_EQ(result->state(), Result::State::Generating);
     result->cancel();
     EXPECT_EQ(result->state(), Result::State::Showing);
-    QTest::qWait(1500); // the 2048 picture still comes back from the service meanwhile
+    ASSERT_TRUE(waitUntil([&] { return answers == 2; })); // the 2048 picture comes back late
     EXPECT_EQ(project->currentModel()->imageOutput()->cacheKey(), original.cacheKey());
     EXPECT_EQ(result->picture().size(), QSize(512, 512));
     EXPECT_TRUE(result->canUpscale());

@@ -66,6 +66,24 @@ protected:
     {
         Result::Dependencies dependencies{ResultServices::standard(), library, sheet, dataDir.path()};
         dependencies.services.isConnected = [this] { return connected; };
+        if (keepTransfers) {
+            ResultServices &services = dependencies.services;
+            services.cancelRunning = nullptr;
+            const auto counted = [this](ResultServices::Completion done) {
+                return [this, done](std::optional<QImage> image, int status) {
+                    ++answers;
+                    done(std::move(image), status);
+                };
+            };
+            services.requestGeneration = [real = services.requestGeneration, counted](
+                                             const ModelPtr &model, ResultServices::Completion done) {
+                real(model, counted(std::move(done)));
+            };
+            services.enhanceImage = [real = services.enhanceImage, counted](const QImage &picture,
+                                                                            ResultServices::Completion done) {
+                real(picture, counted(std::move(done)));
+            };
+        }
         auto result = std::make_unique<Result>(manager, std::move(dependencies));
         result->setMode(mode);
         closes = std::make_unique<QSignalSpy>(result.get(), &Result::closeRequested);
@@ -102,5 +120,9 @@ protected:
     std::shared_ptr<FakePhotoLibrary> library = std::make_shared<FakePhotoLibrary>();
     std::shared_ptr<FakeShareSheet> sheet = std::make_shared<FakeShareSheet>();
     bool connected = true;
+    // With keepTransfers, a cancel does not stop the transfer under way, so its answer reaches
+    // the screen late; answers counts the answers the services delivered.
+    bool keepTransfers = false;
+    int answers = 0;
     std::unique_ptr<QSignalSpy> closes;
 };

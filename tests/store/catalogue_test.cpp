@@ -88,9 +88,11 @@ TEST_F(CatalogueTest, ThemesFollowTheDisplayOrderOfThemeNumbers)
 {
     const auto catalogue = load();
     const QList<Constants::ThemePtr> &themes = catalogue->themes();
+    // Theme number N is row N-1 of the fixture, named "T<row>" with a scale of <row>.
+    const int numbers[16] = {2, 9, 8, 10, 1, 11, 3, 12, 4, 13, 5, 14, 6, 15, 7, 16};
     ASSERT_EQ(themes.size(), 16);
     for (int i = 0; i < 16; ++i) {
-        const int row = Catalogue::themeOrder[i] - 1;
+        const int row = numbers[i] - 1;
         EXPECT_EQ(themes.at(i)->name, QStringLiteral("T%1").arg(row));
         EXPECT_EQ(themes.at(i)->cfgScale, row);
     }
