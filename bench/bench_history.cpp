@@ -195,6 +195,9 @@ void BM_SaveOneProject(benchmark::State &state)
     Fixture &f = fixture();
     const auto store = f.store();
     const QList<ProjectPtr> history = store->loadHistory();
+    // The first save after opening also looks once for pictures left by a save that was cut
+    // short; that is a cost of the opening process, not of each save.
+    store->saveHistory(nullptr, history);
     for (auto _ : state) {
         state.PauseTiming();
         const ProjectPtr project = newProject();
