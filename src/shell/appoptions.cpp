@@ -3,85 +3,189 @@
 #include "screenshotpages.h"
 
 #include <QCommandLineParser>
+#include <type_traits>
+#include <variant>
 
 namespace {
-const QCommandLineOption deploymentOption(
-    QStringLiteral("deployment"),
-    QStringLiteral("Use the configuration host, keys and addresses of this settings file."),
-    QStringLiteral("FILE"));
-const QCommandLineOption backendOption(
-    QStringLiteral("backend"),
-    QStringLiteral("Make pictures on the sdapi/v1 image engine at URL, such as http://127.0.0.1:7860."),
-    QStringLiteral("URL"));
-const QCommandLineOption generateOption(
-    QStringLiteral("generate"),
-    QStringLiteral("Generate a picture for PROMPT without a window, then quit."),
-    QStringLiteral("PROMPT"));
-const QCommandLineOption outOption(QStringLiteral("out"),
-                                   QStringLiteral("With --generate or --edit: write the picture here."),
-                                   QStringLiteral("FILE"));
-const QCommandLineOption saveOption(QStringLiteral("save"),
-                                    QStringLiteral("With --generate: also keep it in the history."));
-const QCommandLineOption negativeOption(QStringLiteral("negative"),
-                                        QStringLiteral("With --generate: the negative prompt."),
-                                        QStringLiteral("TEXT"));
-const QCommandLineOption ratioOption(
-    QStringLiteral("ratio"),
-    QStringLiteral("With --generate: the aspect ratio, one of 1:1 2:3 3:2 3:4 4:3 5:4 4:5 9:16 16:9."),
-    QStringLiteral("W:H"));
-const QCommandLineOption stepsOption(QStringLiteral("steps"),
-                                     QStringLiteral("With --generate: diffusion steps, 10 to 35."),
-                                     QStringLiteral("N"));
-const QCommandLineOption promptStrengthOption(
-    QStringLiteral("prompt-strength"),
-    QStringLiteral("With --generate: how closely the picture follows the prompt, 0 to 20."),
-    QStringLiteral("N"));
-const QCommandLineOption seedOption(QStringLiteral("seed"),
-                                    QStringLiteral("With --generate: the seed."), QStringLiteral("N"));
-const QCommandLineOption themeOption(QStringLiteral("theme"),
-                                     QStringLiteral("With --generate: a prompt theme by name."),
-                                     QStringLiteral("NAME"));
-const QCommandLineOption inputOption(
-    QStringLiteral("input"), QStringLiteral("With --generate: an input picture (image to image)."),
-    QStringLiteral("FILE"));
-const QCommandLineOption inputStrengthOption(
-    QStringLiteral("input-strength"),
-    QStringLiteral("With --input: the input picture's strength, 0 to 1 (default 0.5)."),
-    QStringLiteral("S"));
-const QCommandLineOption editOption(
-    QStringLiteral("edit"),
-    QStringLiteral("Edit PICTURE without a window (with --out), or show the edit screen on it "
+// Where a given option's value goes: a text field, a flag (set), one of the advanced screen's
+// settings, or the device kind (left empty for a name that is neither phone nor tablet).
+using Field = std::variant<std::optional<QString> AppOptions::*, QString AppOptions::*,
+                           bool AppOptions::*, std::optional<QString> AppOptions::Advanced::*,
+                           std::optional<DeviceKind> AppOptions::*>;
+
+struct Option {
+    QCommandLineOption option;
+    Field field;
+};
+
+Option option(const char *name, const QString &description, const char *valueName, Field field)
+{
+    return {
+        QCommandLineOption(QString::fromLatin1(name), description, QString::fromLatin1(valueName)),
+        field};
+}
+
+Option flag(const char *name, const QString &description, bool AppOptions::*field)
+{
+    return {QCommandLineOption(QString::fromLatin1(name), description), field};
+}
+
+// In the order of the help text.
+const QList<Option> &optionTable()
+{
+    static const QList<Option> table{
+        option(
+            "deployment",
+            QStringLiteral("Use the configuration host, keys and addresses of this settings file."),
+            "FILE", &AppOptions::deploymentFile),
+        option("backend",
+               QStringLiteral("Make pictures on the sdapi/v1 image engine at URL, such as "
+                              "http://127.0.0.1:7860."),
+               "URL", &AppOptions::backendUrl),
+        option("generate",
+               QStringLiteral("Generate a picture for PROMPT without a window, then quit."),
+               "PROMPT", &AppOptions::generatePrompt),
+        option("out", QStringLiteral("With --generate or --edit: write the picture here."), "FILE",
+               &AppOptions::outFile),
+        flag("save", QStringLiteral("With --generate: also keep it in the history."),
+             &AppOptions::save),
+        option("edit",
+               QStringLiteral(
+                   "Edit PICTURE without a window (with --out), or show the edit screen on it "
                    "(with --screenshot), then quit."),
-    QStringLiteral("PICTURE"));
-const QCommandLineOption removeMaskOption(
-    QStringLiteral("remove-mask"),
-    QStringLiteral("With --edit: remove the object that is black in MASK (white elsewhere)."),
-    QStringLiteral("MASK"));
-const QCommandLineOption fixFaceOption(QStringLiteral("fix-face"),
-                                       QStringLiteral("With --edit: restore faces."));
-const QCommandLineOption upscaleOption(QStringLiteral("upscale"),
-                                       QStringLiteral("With --edit: upscale four times."));
-const QCommandLineOption deviceOption(QStringLiteral("device"),
-                                      QStringLiteral("Lay out for a phone or a tablet."),
-                                      QStringLiteral("phone|tablet"));
-const QCommandLineOption screenshotOption(
-    QStringLiteral("screenshot"), QStringLiteral("Render a screen into FILE (PNG) and quit."),
-    QStringLiteral("FILE"));
-const QCommandLineOption pageOption(
-    QStringLiteral("page"),
-    QStringLiteral("With --screenshot: the screen to render (%1; default create).")
-        .arg(ScreenshotPages::names()),
-    QStringLiteral("NAME"));
+               "PICTURE", &AppOptions::editPicture),
+        option("remove-mask",
+               QStringLiteral(
+                   "With --edit: remove the object that is black in MASK (white elsewhere)."),
+               "MASK", &AppOptions::removeMask),
+        flag("fix-face", QStringLiteral("With --edit: restore faces."), &AppOptions::fixFace),
+        flag("upscale", QStringLiteral("With --edit: upscale four times."), &AppOptions::upscale),
+        option("device", QStringLiteral("Lay out for a phone or a tablet."), "phone|tablet",
+               &AppOptions::device),
+        option("screenshot", QStringLiteral("Render a screen into FILE (PNG) and quit."), "FILE",
+               &AppOptions::screenshotFile),
+        option("page",
+               QStringLiteral("With --screenshot: the screen to render (%1; default create).")
+                   .arg(ScreenshotPages::names()),
+               "NAME", &AppOptions::page),
+        option("negative", QStringLiteral("With --generate: the negative prompt."), "TEXT",
+               &AppOptions::Advanced::negative),
+        option(
+            "ratio",
+            QStringLiteral(
+                "With --generate: the aspect ratio, one of 1:1 2:3 3:2 3:4 4:3 5:4 4:5 9:16 16:9."),
+            "W:H", &AppOptions::Advanced::ratio),
+        option("steps", QStringLiteral("With --generate: diffusion steps, 10 to 35."), "N",
+               &AppOptions::Advanced::steps),
+        option(
+            "prompt-strength",
+            QStringLiteral("With --generate: how closely the picture follows the prompt, 0 to 20."),
+            "N", &AppOptions::Advanced::promptStrength),
+        option("seed", QStringLiteral("With --generate: the seed."), "N",
+               &AppOptions::Advanced::seed),
+        option("theme", QStringLiteral("With --generate: a prompt theme by name."), "NAME",
+               &AppOptions::Advanced::theme),
+        option("input", QStringLiteral("With --generate: an input picture (image to image)."),
+               "FILE", &AppOptions::Advanced::input),
+        option("input-strength",
+               QStringLiteral("With --input: the input picture's strength, 0 to 1 (default 0.5)."),
+               "S", &AppOptions::Advanced::inputStrength),
+    };
+    return table;
+}
+
+std::optional<DeviceKind> deviceKind(const QString &name)
+{
+    if (name == QLatin1String("phone"))
+        return DeviceKind::phone;
+    if (name == QLatin1String("tablet"))
+        return DeviceKind::tablet;
+    return std::nullopt;
+}
+
+void store(AppOptions &into, const Field &field, const QString &value)
+{
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, bool AppOptions::*>)
+                into.*member = true;
+            else if constexpr (std::is_same_v<Member, std::optional<DeviceKind> AppOptions::*>)
+                into.*member = deviceKind(value);
+            else if constexpr (std::is_same_v<Member,
+                                              std::optional<QString> AppOptions::Advanced::*>)
+                into.advanced.*member = value;
+            else
+                into.*member = value;
+        },
+        field);
+}
+
+QString refuse(bool refused, const QString &why)
+{
+    return refused ? why : QString();
+}
+
+// The combinations the command line refuses, in the order they are checked; each gives the
+// reason, or nothing when the options pass.
+using Rule = QString (*)(const AppOptions &, const QCommandLineParser &given);
+const Rule rules[] = {
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(
+            o.backendUrl && o.deploymentFile,
+            QStringLiteral("--backend works with the embedded service, not with --deployment"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &given) {
+        return refuse(given.isSet(QStringLiteral("page")) && o.screenshotFile.isEmpty(),
+                      QStringLiteral("--page needs --screenshot"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &given) {
+        return refuse(
+            given.isSet(QStringLiteral("page")) && !ScreenshotPages::find(o.page),
+            QStringLiteral("--page takes one of %1, not %2").arg(ScreenshotPages::names(), o.page));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(!o.generatePrompt && o.advanced.any(),
+                      QStringLiteral("the advanced settings need --generate"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(o.advanced.inputStrength && !o.advanced.input,
+                      QStringLiteral("--input-strength needs --input"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(!o.generatePrompt && o.save, QStringLiteral("--save needs --generate"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &given) {
+        return refuse(!o.generatePrompt && !o.editPicture && given.isSet(QStringLiteral("out")),
+                      QStringLiteral("--out needs --generate or --edit"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(o.generatePrompt && o.editPicture,
+                      QStringLiteral("--generate and --edit cannot be combined"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &given) {
+        return refuse(!o.editPicture &&
+                          (given.isSet(QStringLiteral("remove-mask")) || o.fixFace || o.upscale),
+                      QStringLiteral("--remove-mask, --fix-face and --upscale need --edit"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(o.editPicture && o.outFile.isEmpty() == o.screenshotFile.isEmpty(),
+                      QStringLiteral(
+                          "--edit needs --out (or --screenshot for a picture of the edit screen)"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &given) {
+        return refuse(given.isSet(QStringLiteral("device")) && !o.device,
+                      QStringLiteral("--device takes phone or tablet, not ") +
+                          given.value(QStringLiteral("device")));
+    },
+};
 
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Dreamloom turns a prompt into a picture."));
     parser.addHelpOption();
-    parser.addOptions({deploymentOption, backendOption, generateOption, outOption, saveOption,
-                       editOption, removeMaskOption, fixFaceOption, upscaleOption, deviceOption,
-                       screenshotOption, pageOption});
-    parser.addOptions({negativeOption, ratioOption, stepsOption, promptStrengthOption, seedOption,
-                       themeOption, inputOption, inputStrengthOption});
+    for (const Option &entry : optionTable())
+        parser.addOption(entry.option);
 }
 } // namespace
 
@@ -99,78 +203,13 @@ std::optional<AppOptions> AppOptions::parse(const QStringList &arguments, QStrin
     }
     AppOptions options;
     options.help = parser.isSet(QStringLiteral("help"));
-    if (parser.isSet(deploymentOption))
-        options.deploymentFile = parser.value(deploymentOption);
-    if (parser.isSet(backendOption))
-        options.backendUrl = parser.value(backendOption);
-    if (options.backendUrl && options.deploymentFile) {
-        *error = QStringLiteral("--backend works with the embedded service, not with --deployment");
-        return std::nullopt;
+    for (const Option &entry : optionTable()) {
+        if (parser.isSet(entry.option))
+            store(options, entry.field, parser.value(entry.option));
     }
-    if (parser.isSet(generateOption))
-        options.generatePrompt = parser.value(generateOption);
-    options.outFile = parser.value(outOption);
-    options.save = parser.isSet(saveOption);
-    options.screenshotFile = parser.value(screenshotOption);
-    if (parser.isSet(pageOption)) {
-        options.page = parser.value(pageOption);
-        if (options.screenshotFile.isEmpty()) {
-            *error = QStringLiteral("--page needs --screenshot");
-            return std::nullopt;
-        }
-        if (!ScreenshotPages::find(options.page)) {
-            *error = QStringLiteral("--page takes one of %1, not %2")
-                         .arg(ScreenshotPages::names(), options.page);
-            return std::nullopt;
-        }
-    }
-    const auto text = [&](const QCommandLineOption &option) {
-        return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
-    };
-    options.advanced = {text(negativeOption), text(ratioOption),  text(stepsOption),
-                        text(promptStrengthOption), text(seedOption), text(themeOption),
-                        text(inputOption), text(inputStrengthOption)};
-    if (!options.generatePrompt && options.advanced.any()) {
-        *error = QStringLiteral("the advanced settings need --generate");
-        return std::nullopt;
-    }
-    if (options.advanced.inputStrength && !options.advanced.input) {
-        *error = QStringLiteral("--input-strength needs --input");
-        return std::nullopt;
-    }
-    if (parser.isSet(editOption))
-        options.editPicture = parser.value(editOption);
-    options.removeMask = parser.value(removeMaskOption);
-    options.fixFace = parser.isSet(fixFaceOption);
-    options.upscale = parser.isSet(upscaleOption);
-    if (!options.generatePrompt && options.save) {
-        *error = QStringLiteral("--save needs --generate");
-        return std::nullopt;
-    }
-    if (!options.generatePrompt && !options.editPicture && parser.isSet(outOption)) {
-        *error = QStringLiteral("--out needs --generate or --edit");
-        return std::nullopt;
-    }
-    if (options.generatePrompt && options.editPicture) {
-        *error = QStringLiteral("--generate and --edit cannot be combined");
-        return std::nullopt;
-    }
-    if (!options.editPicture && (parser.isSet(removeMaskOption) || options.fixFace || options.upscale)) {
-        *error = QStringLiteral("--remove-mask, --fix-face and --upscale need --edit");
-        return std::nullopt;
-    }
-    if (options.editPicture && options.outFile.isEmpty() == options.screenshotFile.isEmpty()) {
-        *error = QStringLiteral("--edit needs --out (or --screenshot for a picture of the edit screen)");
-        return std::nullopt;
-    }
-    if (parser.isSet(deviceOption)) {
-        const QString device = parser.value(deviceOption);
-        if (device == QLatin1String("phone"))
-            options.device = DeviceKind::phone;
-        else if (device == QLatin1String("tablet"))
-            options.device = DeviceKind::tablet;
-        else {
-            *error = QStringLiteral("--device takes phone or tablet, not ") + device;
+    for (const Rule rule : rules) {
+        if (QString why = rule(options, parser); !why.isEmpty()) {
+            *error = why;
             return std::nullopt;
         }
     }
