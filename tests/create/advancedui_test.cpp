@@ -1,28 +1,17 @@
 // The advanced screen in the app's window, headless, against the local service: the settings
 // set by touch reach the service's request, and "Adjust" on a result regenerates it in the new
 // shape.
-#include "appwindow.h"
-#include "eventloop.h"
-#include "historystore.h"
-#include "localservice.h"
-#include "modelmanager.h"
+#include "localserviceapp.h"
 #include "navigator.h"
 #include "photopickerdialog.h"
-#include "preferencesstore.h"
 #include "quickui.h"
-#include "returninguser.h"
 #include "result.h"
-#include "stablediffusion.h"
+#include "returninguser.h"
 
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,21 +20,11 @@ protected:
     void SetUp() override
     {
         ModelManager::shared()._model = Model::create();
-        preferences = std::make_shared<SettingsPreferencesStore>(data.filePath("preferences.json"));
-        ModelManager::setDefaultPersistence(std::make_shared<HistoryStore>(
-            data.filePath("Dreamloom"), preferences, [] { return QList<Constants::ThemePtr>(); }));
-        DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
-        service = LocalService::start(settings, {.testControl = true});
-        ASSERT_TRUE(service);
-        settings.configHost = service->baseUrl();
-        StableDiffusion::shared().configure(settings);
-        StableDiffusion::shared().hostURL = StableDiffusion::shared().enhanceHostURL = service->baseUrl();
+        ASSERT_TRUE(app.start({.testControl = true}));
 
         startAsReturningUser();
-        window = AppWindow::load(engine);
+        window = activeAppWindow(engine);
         ASSERT_TRUE(window);
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
     void TearDown() override
     {
@@ -111,18 +90,13 @@ protected:
     }
     Result *resultShowing()
     {
-        QQuickItem *page = nullptr;
-        if (!waitUntil([&] { return (page = find(window, "resultPage")) != nullptr; }))
-            return nullptr;
-        auto *result = page->property("controller").value<Result *>();
+        auto *result = pageController<Result>(window, "resultPage");
         if (!result || !waitUntil([&] { return result->state() == Result::State::Showing; }, 20000))
             return nullptr;
         return result;
     }
 
-    QTemporaryDir data;
-    std::shared_ptr<SettingsPreferencesStore> preferences;
-    std::unique_ptr<LocalService> service;
+    LocalServiceApp app;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
 };
@@ -156,7 +130,7 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     // ... an input picture chosen in the file dialog, its strength dragged to 0.3
     QImage photo(1200, 900, QImage::Format_RGB32);
     photo.fill(QColor(30, 90, 160));
-    const QString photoPath = data.filePath("photo.jpg");
+    const QString photoPath = app.data.filePath("photo.jpg");
     ASSERT_TRUE(photo.save(photoPath, "JPEG"));
     QObject *dialog = engine.rootObjects().first()->findChild<QObject *>("photoDialog");
     ASSERT_TRUE(dialog);
@@ -183,7 +157,7 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     // THEN the service got an image-to-image request with those settings
     Result *result = resultShowing();
     ASSERT_TRUE(result);
-    const QHash<QByteArray, QByteArray> parts = service->lastParts("/img2img");
+    const QHash<QByteArray, QByteArray> parts = app.service->lastParts("/img2img");
     ASSERT_TRUE(parts.contains("data"));
     const QJsonObject sent = QJsonDocument::fromJson(parts.value("data")).object();
     EXPECT_EQ(sent.value("num_inference_steps").toInt(), 30);
@@ -193,7 +167,7 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     EXPECT_DOUBLE_EQ(sent.value("strength").toDouble(), 1 - strength);
     const QImage sentImage = QImage::fromData(parts.value("image"));
     EXPECT_EQ(sentImage.size(), QSize(512, 384)) << "512 on the long side, the photo's shape";
-    EXPECT_EQ(service->requestCount("/txt2img"), 0);
+    EXPECT_EQ(app.service->requestCount("/txt2img"), 0);
 }
 
 TEST_F(AdvancedUi, AdjustOnAResultRegeneratesItInTheNewShape)
@@ -224,5 +198,5 @@ TEST_F(AdvancedUi, AdjustOnAResultRegeneratesItInTheNewShape)
     EXPECT_LT(result->picture().width() * 1.5, result->picture().height());
     EXPECT_EQ(result->project()->re_generate.size(), 1);
     EXPECT_EQ(result->project()->currentModel()->id, id);
-    EXPECT_EQ(service->requestCount("/txt2img"), 2);
+    EXPECT_EQ(app.service->requestCount("/txt2img"), 2);
 }

@@ -1,26 +1,15 @@
 // The home screen in the app's window, headless, against the real local service: a keyword, a
 // theme and Generate send the theme's template and prompt strength.
-#include "appwindow.h"
 #include "catalogue.h"
-#include "eventloop.h"
 #include "localservice.h"
 #include "modelmanager.h"
 #include "quickui.h"
 #include "returninguser.h"
 #include "stablediffusion.h"
 
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-QObject *currentPage(QQuickWindow *window)
-{
-    return find(window, "navigation")->property("currentItem").value<QObject *>();
-}
-
 bool shown(QQuickItem *item)
 {
     return item && item->isVisible() && item->opacity() > 0.99;
@@ -40,10 +29,8 @@ TEST(HomeUi, KeywordThemeAndGenerateSendTheThemesTemplateAndStrength)
 
     startAsReturningUser();
     QQmlApplicationEngine engine;
-    QQuickWindow *window = AppWindow::load(engine);
+    QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QQuickItem *prompt = find(window, "promptInput");
     QQuickItem *keywords = find(window, "keywordPicker");
     ASSERT_TRUE(prompt);

@@ -1,49 +1,21 @@
 // The edit screen in the app's window, headless, against the local service: the result screen's
 // "Edit", the brush tool, a mouse drag across the picture removes what it covered, Ctrl+Z
 // brings the picture back, Escape leaves.
-#include "appwindow.h"
 #include "edit.h"
-#include "eventloop.h"
-#include "historystore.h"
-#include "localservice.h"
-#include "modelmanager.h"
+#include "localserviceapp.h"
 #include "navigator.h"
-#include "preferencesstore.h"
 #include "quickui.h"
-#include "returninguser.h"
 #include "rasterops.h"
-#include "stablediffusion.h"
+#include "returninguser.h"
 
 #include <QPainter>
-#include <QQmlApplicationEngine>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-bool tapWhenShown(QQuickWindow *window, const char *name)
-{
-    QQuickItem *item = nullptr;
-    if (!waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000))
-        return false;
-    tap(window, item);
-    return true;
-}
-} // namespace
 
 TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
 {
     // GIVEN the app on the local service, with a picture open on the result screen
-    QTemporaryDir data;
-    auto preferences = std::make_shared<SettingsPreferencesStore>(data.filePath("preferences.json"));
-    ModelManager::setDefaultPersistence(std::make_shared<HistoryStore>(
-        data.filePath("Dreamloom"), preferences, [] { return QList<Constants::ThemePtr>(); }));
-    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
-    auto service = LocalService::start(settings);
-    ASSERT_TRUE(service);
-    settings.configHost = service->baseUrl();
-    StableDiffusion::shared().configure(settings);
-    StableDiffusion::shared().discoverHosts();
-    ASSERT_TRUE(waitUntil([&] { return StableDiffusion::shared().enhanceHostURL == service->baseUrl(); }));
+    LocalServiceApp app;
+    ASSERT_TRUE(app.start());
 
     QImage original(512, 512, QImage::Format_RGB32);
     original.fill(QColor(70, 130, 180));
@@ -56,18 +28,14 @@ TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
 
     startAsReturningUser();
     QQmlApplicationEngine engine;
-    QQuickWindow *window = AppWindow::load(engine);
+    QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Navigator::shared().openResult(Navigator::Art);
     QTest::qWait(1200); // the result screen's tool bar slides in
 
     // WHEN "Edit", then the brush tool
     ASSERT_TRUE(tapWhenShown(window, "editButton"));
-    QQuickItem *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (page = find(window, "editPage")) != nullptr; }));
-    auto *edit = page->property("controller").value<Edit *>();
+    Edit *edit = pageController<Edit>(window, "editPage");
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->image(), original);
     QTest::qWait(500); // the push transition

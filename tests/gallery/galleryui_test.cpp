@@ -1,48 +1,20 @@
 // The your-arts gallery in the app's window, headless, against the local service: two pictures
 // generated and saved, shown newest first; one opened in the result screen's art mode; the other
 // deleted through its badge; "data.json" keeps one project with its files.
-#include "appwindow.h"
-#include "eventloop.h"
-#include "historystore.h"
 #include "homeyourartscollection.h"
-#include "localservice.h"
-#include "modelmanager.h"
-#include "preferencesstore.h"
+#include "localserviceapp.h"
 #include "quickui.h"
-#include "returninguser.h"
 #include "result.h"
-#include "stablediffusion.h"
+#include "returninguser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-bool tapWhenShown(QQuickWindow *window, const char *name)
-{
-    QQuickItem *item = nullptr;
-    if (!waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000))
-        return false;
-    tap(window, item);
-    return true;
-}
-
-Result *resultScreen(QQuickWindow *window)
-{
-    QQuickItem *page = nullptr;
-    if (!waitUntil([&] { return (page = find(window, "resultPage")) != nullptr; }))
-        return nullptr;
-    return page->property("controller").value<Result *>();
-}
-
 // Types the prompt on the home screen, generates, and saves through "Done" and "Save"; a
 // failure names the step.
 ProjectPtr generateAndSave(QQuickWindow *window, const QByteArray &prompt)
@@ -55,15 +27,10 @@ ProjectPtr generateAndSave(QQuickWindow *window, const QByteArray &prompt)
     if (!waitUntil([&] { return (input = find(window, "promptInput")) != nullptr; }))
         return failed("the home screen");
     tap(window, input);
-    for (char c : prompt) {
-        // Offscreen, the focus sometimes leaves the text view a few milliseconds after the tap.
-        if (!input->hasActiveFocus())
-            input->forceActiveFocus();
-        QTest::keyClick(window, c);
-    }
+    typeInto(window, input, prompt);
     if (!tapWhenShown(window, "generateButton"))
         return failed("Generate");
-    Result *result = resultScreen(window);
+    Result *result = pageController<Result>(window, "resultPage");
     if (!result || !waitUntil([&] {
             return result->state() == Result::State::Showing && result->blurRadius() == 0;
         }, 15000))
@@ -92,24 +59,12 @@ QStringList filesOf(const ProjectPtr &project)
 TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
 {
     // GIVEN the app with its history in a fresh folder and the local service on loopback
-    QTemporaryDir data;
-    auto preferences = std::make_shared<SettingsPreferencesStore>(data.filePath("preferences.json"));
-    auto store = std::make_shared<HistoryStore>(data.filePath("Dreamloom"), preferences,
-                                                [] { return QList<Constants::ThemePtr>(); });
-    ModelManager::setDefaultPersistence(store);
-    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
-    auto service = LocalService::start(settings);
-    ASSERT_TRUE(service);
-    settings.configHost = service->baseUrl();
-    StableDiffusion::shared().configure(settings);
-    StableDiffusion::shared().discoverHosts();
-    ASSERT_TRUE(waitUntil([&] { return StableDiffusion::shared().hostURL == service->baseUrl(); }));
+    LocalServiceApp app;
+    ASSERT_TRUE(app.start());
     startAsReturningUser();
     QQmlApplicationEngine engine;
-    QQuickWindow *window = AppWindow::load(engine);
+    QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     // WHEN two pictures are generated and saved
     const ProjectPtr older = generateAndSave(window, "a lighthouse at dusk");
@@ -140,7 +95,7 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
 
     // WHEN the older one is tapped THEN the result screen shows it in art mode
     tap(window, second);
-    Result *result = resultScreen(window);
+    Result *result = pageController<Result>(window, "resultPage");
     ASSERT_TRUE(result);
     page->setVisible(false); // the page stands in for the home screen's tab, under the result
     EXPECT_EQ(result->mode(), Result::Mode::Art);
@@ -170,14 +125,14 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 1; }));
     ModelManager::shared().waitForSaves();
     EXPECT_EQ(gallery->models().at(0), older->currentModel());
-    QFile file(store->historyFilePath());
+    QFile file(app.store->historyFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonArray projects = QJsonDocument::fromJson(file.readAll()).array();
     ASSERT_EQ(projects.size(), 1);
     EXPECT_EQ(projects.at(0)["id"].toString(), older->id);
     QStringList kept = filesOf(older);
     kept.sort();
-    EXPECT_EQ(QDir(store->imageDirectory()).entryList(QDir::Files, QDir::Name), kept);
+    EXPECT_EQ(QDir(app.store->imageDirectory()).entryList(QDir::Files, QDir::Name), kept);
     for (const QString &gone : filesOf(newer))
-        EXPECT_FALSE(QFile::exists(QDir(store->imageDirectory()).filePath(gone)));
+        EXPECT_FALSE(QFile::exists(QDir(app.store->imageDirectory()).filePath(gone)));
 }

@@ -1,34 +1,19 @@
 // The app's window, headless: type a prompt, tap Generate, see the result screen open.
-#include "appwindow.h"
-#include "eventloop.h"
 #include "modelmanager.h"
 #include "quickui.h"
 #include "returninguser.h"
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QQmlApplicationEngine>
 #include <QScreen>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 #include <gtest/gtest.h>
-
-namespace {
-QObject *currentPage(QQuickWindow *window)
-{
-    return find(window, "navigation")->property("currentItem").value<QObject *>();
-}
-} // namespace
 
 TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
 {
     startAsReturningUser();
     QQmlApplicationEngine engine;
-    QQuickWindow *window = AppWindow::load(engine);
+    QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QQuickItem *prompt = find(window, "promptInput");
     QQuickItem *generate = find(window, "generateButton");
     ASSERT_TRUE(prompt && generate);
@@ -43,12 +28,7 @@ TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
 
     tap(window, prompt);
     ASSERT_TRUE(waitUntil([&] { return prompt->hasActiveFocus(); }));
-    for (char c : QByteArrayLiteral("a lighthouse at dusk")) {
-        // Offscreen, the focus sometimes leaves the text view a few milliseconds after the tap.
-        if (!prompt->hasActiveFocus())
-            prompt->forceActiveFocus();
-        QTest::keyClick(window, c);
-    }
+    typeInto(window, prompt, "a lighthouse at dusk");
     EXPECT_EQ(ModelManager::shared()._model->prompt, QStringLiteral("a lighthouse at dusk"));
 
     tap(window, generate);

@@ -1,10 +1,25 @@
 #pragma once
 
+#include "appwindow.h"
+#include "eventloop.h"
+
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
-// Finding and tapping items of the app's real Qt Quick scene in headless UI tests.
+// Starting the app's window and finding, waiting for and tapping items of its real Qt Quick
+// scene in headless UI tests.
+
+// Loads the app's window into engine and waits until it is active; null when either fails.
+inline QQuickWindow *activeAppWindow(QQmlApplicationEngine &engine)
+{
+    QQuickWindow *window = AppWindow::load(engine);
+    if (!window)
+        return nullptr;
+    window->requestActivate();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
 
 // The first visible item of that name in the visual tree under item.
 inline QQuickItem *findItem(QQuickItem *item, QLatin1String name)
@@ -22,10 +37,65 @@ inline QQuickItem *find(QQuickWindow *window, const char *name)
     return findItem(window->contentItem(), QLatin1String(name));
 }
 
+// The page on top of the navigation stack.
+inline QObject *currentPage(QQuickWindow *window)
+{
+    return find(window, "navigation")->property("currentItem").value<QObject *>();
+}
+
+// The controller of the page of that name once the page is in the window; null when it does
+// not come.
+template<typename Controller>
+Controller *pageController(QQuickWindow *window, const char *page)
+{
+    QQuickItem *item = nullptr;
+    if (!waitUntil([&] { return (item = find(window, page)) != nullptr; }))
+        return nullptr;
+    return item->property("controller").value<Controller *>();
+}
+
+// Whether the item and everything around it have finished fading in (the tool bars slide in
+// together with their fade, and faded controls take no taps).
+inline bool fullyShown(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (item->opacity() != 1)
+            return false;
+    return true;
+}
+
+// Waits for a visible item of that name that has finished fading in; null when none came.
+inline QQuickItem *shownItem(QQuickWindow *window, const char *name, int timeoutMs = 10000)
+{
+    QQuickItem *item = nullptr;
+    waitUntil([&] { return (item = find(window, name)) && fullyShown(item); }, timeoutMs);
+    return item;
+}
+
 // A held press at the item's centre, so that two taps in a row are not taken for a double click.
 inline void tap(QQuickWindow *window, QQuickItem *item)
 {
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre, 50);
+}
+
+// Taps the item of that name once it has finished fading in; false when it did not come.
+inline bool tapWhenShown(QQuickWindow *window, const char *name)
+{
+    QQuickItem *item = shownItem(window, name);
+    if (item)
+        tap(window, item);
+    return item;
+}
+
+// Types text into a field that has been tapped. Offscreen, the focus sometimes leaves the text
+// view a few milliseconds after the tap, so each key gives it back first.
+inline void typeInto(QQuickWindow *window, QQuickItem *field, const QByteArray &text)
+{
+    for (char c : text) {
+        if (!field->hasActiveFocus())
+            field->forceActiveFocus();
+        QTest::keyClick(window, c);
+    }
 }

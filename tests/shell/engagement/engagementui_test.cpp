@@ -1,24 +1,13 @@
 // A first run through the app's window, headless, against the local service: the onboarding's
 // carousel, the prompt page, a first picture, "Finish", the home screen, and at once the
 // rating card, whose "Rate" ends the asking for good.
-#include "appwindow.h"
 #include "catalogue.h"
-#include "eventloop.h"
-#include "historystore.h"
-#include "localservice.h"
-#include "modelmanager.h"
+#include "localserviceapp.h"
 #include "preferencekeys.h"
-#include "preferencesstore.h"
 #include "quickui.h"
 #include "result.h"
-#include "stablediffusion.h"
 #include "storereview.h"
 
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,31 +16,6 @@ public:
     int requests = 0;
     void requestReview() override { ++requests; }
 };
-
-// Whether the item and everything around it is fully opaque (faded-in tool bars take no taps).
-bool opaque(const QQuickItem *item)
-{
-    for (; item; item = item->parentItem())
-        if (item->opacity() < 1)
-            return false;
-    return true;
-}
-
-QQuickItem *waitFor(QQuickWindow *window, const char *name, int timeoutMs = 10000)
-{
-    QQuickItem *item = nullptr;
-    waitUntil([&] { return (item = find(window, name)) && opaque(item); }, timeoutMs);
-    return item;
-}
-
-bool tapWhenShown(QQuickWindow *window, const char *name)
-{
-    QQuickItem *item = waitFor(window, name);
-    if (!item)
-        return false;
-    tap(window, item);
-    return true;
-}
 
 // A finger dragging from one point to another in small steps.
 void drag(QQuickWindow *window, QPoint from, QPoint to)
@@ -72,35 +36,25 @@ QString text(QQuickItem *item)
 TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
 {
     // GIVEN a fresh installation: no preferences, no history, the local service on loopback
-    QTemporaryDir data;
-    auto preferences = std::make_shared<SettingsPreferencesStore>(data.filePath("preferences.json"));
+    LocalServiceApp app;
+    const auto &preferences = app.preferences;
     PreferencesStore::setShared(preferences);
     auto review = std::make_shared<CountingReview>();
     StoreReview::setStandard(review);
-    ModelManager::setDefaultPersistence(std::make_shared<HistoryStore>(
-        data.filePath("Dreamloom"), preferences, [] { return QList<Constants::ThemePtr>(); }));
-    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
-    auto service = LocalService::start(settings);
-    ASSERT_TRUE(service);
-    settings.configHost = service->baseUrl();
-    StableDiffusion::shared().configure(settings);
-    StableDiffusion::shared().discoverHosts();
-    ASSERT_TRUE(waitUntil([&] { return StableDiffusion::shared().hostURL == service->baseUrl(); }));
+    ASSERT_TRUE(app.start());
 
     // WHEN the app starts
     QQmlApplicationEngine engine;
-    QQuickWindow *window = AppWindow::load(engine);
+    QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     // THEN the onboarding covers the home screen, its carousel on the first sample
     const QList<OnboardingSample> &samples = Catalogue::shared().onboardingSamples();
     ASSERT_GE(samples.size(), 2);
-    QQuickItem *onboarding = waitFor(window, "onboarding");
+    QQuickItem *onboarding = shownItem(window, "onboarding");
     ASSERT_TRUE(onboarding);
     ASSERT_TRUE(waitUntil([&] { return onboarding->mapToScene({0, 0}).y() == 0; })); // slid in
-    QQuickItem *prompt = waitFor(window, "onboardingPrompt");
+    QQuickItem *prompt = shownItem(window, "onboardingPrompt");
     ASSERT_TRUE(waitUntil([&] { return text(prompt) == samples.at(0).prompt; }));
 
     // WHEN the carousel is dragged a little more than half a cell to the left
@@ -121,17 +75,13 @@ TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
 
     // WHEN "Continue", a prompt, "Generate"
     ASSERT_TRUE(tapWhenShown(window, "continueButton"));
-    QQuickItem *input = waitFor(window, "onboardingPromptInput");
+    QQuickItem *input = shownItem(window, "onboardingPromptInput");
     ASSERT_TRUE(input);
     QQuickItem *stack = find(window, "onboardingStack");
     ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); }));
     tap(window, input);
     ASSERT_TRUE(waitUntil([&] { return input->hasActiveFocus(); }));
-    for (char c : QByteArrayLiteral("a lighthouse at dusk")) {
-        if (!input->hasActiveFocus())
-            input->forceActiveFocus();
-        QTest::keyClick(window, c);
-    }
+    typeInto(window, input, "a lighthouse at dusk");
     EXPECT_EQ(ModelManager::shared()._model->prompt, QStringLiteral("a lighthouse at dusk"));
     ASSERT_TRUE(tapWhenShown(window, "onboardingGenerate"));
 
@@ -152,7 +102,7 @@ TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
     ASSERT_TRUE(waitUntil([&] { return find(window, "onboarding") == nullptr; }));
     EXPECT_TRUE(preferences->flag(PreferenceKeys::didOnboard));
     EXPECT_TRUE(find(window, "homePage"));
-    QQuickItem *question = waitFor(window, "ratingQuestion");
+    QQuickItem *question = shownItem(window, "ratingQuestion");
     ASSERT_TRUE(question);
     EXPECT_EQ(text(question), QStringLiteral("Please rate your experience"));
     EXPECT_TRUE(ModelManager::shared()._model->prompt.isEmpty()); // a fresh record
