@@ -10,58 +10,18 @@
 #include "durablefile.h"
 #include "historycodec.h"
 #include "jpeg.h"
-#include "historystore.h"
+#include "samplehistory.h"
 #include "thumbnailcache.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QPainter>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <benchmark/benchmark.h>
-#include <cstring>
-#include <fstream>
 
 namespace {
 constexpr int projectCount = 1000;
 constexpr int thumbnailCount = 20;
 const QSize thumbnailSize(128, 128);
-
-QImage samplePicture(int variant)
-{
-    QImage image(512, 512, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 512, 512);
-    gradient.setColorAt(0, QColor::fromHsv(variant * 37 % 360, 180, 220));
-    gradient.setColorAt(1, QColor::fromHsv(variant * 91 % 360, 200, 60));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 60; ++i) {
-        painter.setBrush(QColor::fromHsv((variant * 13 + i * 29) % 360, 160, 200, 140));
-        painter.drawEllipse(QPoint((i * 97 + variant * 31) % 512, (i * 61 + variant * 17) % 512),
-                            10 + i % 40, 10 + (i * 7) % 50);
-    }
-    return image;
-}
-
-qint64 statusKb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::strlen(field) + 1));
-    return 0;
-}
-
-// Resets the resident high-water mark and returns the resident size now.
-qint64 startPeakWindow()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKb("VmRSS");
-}
 
 // The stored history, made once per run.
 struct Fixture {
@@ -92,26 +52,13 @@ struct Fixture {
             }
             if (p < thumbnailCount)
                 firstOutputs.append(images + "/" + names[2]);
-            const QJsonObject model{
-                {"prompt", "a lighthouse on a cliff at dawn"}, {"negative_prompt", ""},
-                {"scale", 7}, {"num_inference_steps", 20}, {"seed", p}, {"isSeedRandom", false},
-                {"width", 512}, {"height", 512}, {"scheduler", "euler_a"}, {"model_name", ""},
-                {"input", QJsonObject{{"image", names[0]}, {"strength", 0.5}}},
-                {"output", names[1]}, {"outputPrv", names[2]}};
-            projects.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-                                        {"index", 0}, {"models", QJsonArray{model}}});
+            projects.append(sampleProject("a lighthouse on a cliff at dawn", p, names[1],
+                                          names[2], names[0]));
         }
-        QFile file(data + "/data.json");
-        file.open(QIODevice::WriteOnly);
-        file.write(QJsonDocument(projects).toJson());
-        preferences->setValue("isGetPreviousVerData", true);
+        writeHistory(data, projects, *preferences);
     }
 
-    std::shared_ptr<HistoryStore> store() const
-    {
-        return std::make_shared<HistoryStore>(data, preferences,
-                                              [] { return QList<Constants::ThemePtr>(); });
-    }
+    std::shared_ptr<HistoryStore> store() const { return sampleStore(data, preferences); }
 };
 
 Fixture &fixture()

@@ -12,24 +12,17 @@
 //    one.
 #include "appwindow.h"
 #include "historycodec.h"
-#include "historystore.h"
 #include "homeyourartscollection.h"
 #include "jpeg.h"
+#include "samplehistory.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -60,39 +53,6 @@ double fastestMs(Work work)
     return fastest;
 }
 
-qint64 statusKb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::strlen(field) + 1));
-    return 0;
-}
-
-// Resets the resident high-water mark and returns the resident size now.
-qint64 startPeakWindow()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKb("VmRSS");
-}
-
-QImage samplePicture(int variant)
-{
-    QImage image(512, 512, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 512, 512);
-    gradient.setColorAt(0, QColor::fromHsv(variant * 37 % 360, 180, 220));
-    gradient.setColorAt(1, QColor::fromHsv(variant * 91 % 360, 200, 60));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 60; ++i) {
-        painter.setBrush(QColor::fromHsv((variant * 13 + i * 29) % 360, 160, 200, 140));
-        painter.drawEllipse(QPoint((i * 97 + variant * 31) % 512, (i * 61 + variant * 17) % 512),
-                            10 + i % 40, 10 + (i * 7) % 50);
-    }
-    return image;
-}
-
 // The stored histories (10,000 projects, and empty), made once per run.
 struct Fixture {
     QTemporaryDir dir;
@@ -121,27 +81,11 @@ struct Fixture {
             const QByteArray source = QFile::encodeName(pictures.at(p % pictures.size()));
             ::link(source.constData(), QFile::encodeName(images + "/" + output).constData());
             ::link(source.constData(), QFile::encodeName(images + "/" + copy).constData());
-            const QJsonObject model{
-                {"prompt", QStringLiteral("a lighthouse on a cliff at dawn, number %1").arg(p)},
-                {"negative_prompt", ""}, {"scale", 7}, {"num_inference_steps", 20},
-                {"seed", p}, {"isSeedRandom", false}, {"width", 512}, {"height", 512},
-                {"scheduler", "euler_a"}, {"model_name", ""}, {"output", output},
-                {"outputPrv", copy}};
-            projects.append(QJsonObject{
-                {"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
-                {"index", 0}, {"models", QJsonArray{model}}});
+            projects.append(sampleProject(
+                QStringLiteral("a lighthouse on a cliff at dawn, number %1").arg(p), p, output, copy));
         }
-        QFile file(full + "/data.json");
-        file.open(QIODevice::WriteOnly);
-        file.write(QJsonDocument(projects).toJson());
-        preferences->setValue("isGetPreviousVerData", true);
-        history = load(full);
-    }
-
-    QList<ProjectPtr> load(const QString &folder) const
-    {
-        return HistoryStore(folder, preferences, [] { return QList<Constants::ThemePtr>(); })
-            .loadHistory();
+        writeHistory(full, projects, *preferences);
+        history = sampleStore(full, preferences)->loadHistory();
     }
 };
 
@@ -318,8 +262,7 @@ double startupMs(const QString &folder, double *loadMs = nullptr)
 {
     const Fixture &f = fixture();
     const auto start = Clock::now();
-    auto manager = std::make_unique<ModelManager>(std::make_shared<HistoryStore>(
-        folder, f.preferences, [] { return QList<Constants::ThemePtr>(); }));
+    auto manager = std::make_unique<ModelManager>(sampleStore(folder, f.preferences));
     QQmlApplicationEngine engine;
     QQuickWindow *window = AppWindow::load(engine);
     bool shown = false;
