@@ -1,27 +1,10 @@
 // The mail composer's "mailto:" drafts and the store-review stand-in, over a recording opener.
 #include "mailcomposer.h"
+#include "platformdoubles.h"
 #include "storereview.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
-
-namespace {
-// An opener that handles the schemes it is told and records what it opened.
-class RecordingOpener : public UrlOpener {
-public:
-    QStringList handled;
-    QList<QUrl> opened;
-
-    bool canOpen(const QString &scheme) const override { return handled.contains(scheme); }
-    bool open(const QUrl &url) override
-    {
-        if (!canOpen(url.scheme()))
-            return false;
-        opened.append(url);
-        return true;
-    }
-};
-} // namespace
 
 TEST(MailDraft, AnyTextSurvivesTheMailtoUrl)
 {

@@ -3,6 +3,7 @@
 // rating card, whose "Rate" ends the asking for good.
 #include "catalogue.h"
 #include "localserviceapp.h"
+#include "platformdoubles.h"
 #include "preferencekeys.h"
 #include "quickui.h"
 #include "result.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class CountingReview : public StoreReview {
-public:
-    int requests = 0;
-    void requestReview() override { ++requests; }
-};
-
 // A finger dragging from one point to another in small steps.
 void drag(QQuickWindow *window, QPoint from, QPoint to)
 {
