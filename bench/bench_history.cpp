@@ -14,7 +14,10 @@
 #include "thumbnailcache.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -67,36 +70,41 @@ Fixture &fixture()
     return f;
 }
 
-void BM_OpenHistoryAndFirstThumbnails(benchmark::State &state)
+// Times work once per iteration and reports the largest resident growth of a run as peak_MB.
+template<typename Work>
+void timeWithPeak(benchmark::State &state, Work work)
 {
-    Fixture &f = fixture();
     qint64 peak = 0;
     for (auto _ : state) {
         const qint64 before = startPeakWindow();
-        const QList<ProjectPtr> history = f.store()->loadHistory();
-        ThumbnailCache cache;
-        for (int i = 0; i < thumbnailCount; ++i)
-            benchmark::DoNotOptimize(
-                cache.thumbnail(history.at(i)->currentModel()->storedImageOutput(), thumbnailSize));
+        work();
         peak = std::max(peak, statusKb("VmHWM") - before);
     }
     state.counters["peak_MB"] = peak / 1024.0;
 }
 
+void BM_OpenHistoryAndFirstThumbnails(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    timeWithPeak(state, [&] {
+        const QList<ProjectPtr> history = f.store()->loadHistory();
+        ThumbnailCache cache;
+        for (int i = 0; i < thumbnailCount; ++i)
+            benchmark::DoNotOptimize(
+                cache.thumbnail(history.at(i)->currentModel()->storedImageOutput(), thumbnailSize));
+    });
+}
+
 void BM_Reference_DecodeTwentyAtThumbnailScale(benchmark::State &state)
 {
     Fixture &f = fixture();
-    qint64 peak = 0;
-    for (auto _ : state) {
-        const qint64 before = startPeakWindow();
+    timeWithPeak(state, [&] {
         for (const QString &path : f.firstOutputs) {
             QImageReader reader(path);
             reader.setScaledSize(reader.size().scaled(thumbnailSize, Qt::KeepAspectRatio));
             benchmark::DoNotOptimize(reader.read());
         }
-        peak = std::max(peak, statusKb("VmHWM") - before);
-    }
-    state.counters["peak_MB"] = peak / 1024.0;
+    });
 }
 
 // Every picture decoded while loading: the input, then the output and the output copy through
@@ -104,9 +112,7 @@ void BM_Reference_DecodeTwentyAtThumbnailScale(benchmark::State &state)
 void BM_Reference_EagerLoadEveryPicture(benchmark::State &state)
 {
     Fixture &f = fixture();
-    qint64 peak = 0;
-    for (auto _ : state) {
-        const qint64 before = startPeakWindow();
+    timeWithPeak(state, [&] {
         QFile file(f.data + "/data.json");
         file.open(QIODevice::ReadOnly);
         QList<ModelPtr> models;
@@ -122,9 +128,7 @@ void BM_Reference_EagerLoadEveryPicture(benchmark::State &state)
         for (int i = 0; i < thumbnailCount; ++i)
             benchmark::DoNotOptimize(models.at(i)->imageOutputPreview()->scaled(
                 thumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        peak = std::max(peak, statusKb("VmHWM") - before);
-    }
-    state.counters["peak_MB"] = peak / 1024.0;
+    });
 }
 
 ProjectPtr newProject()

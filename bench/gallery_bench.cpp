@@ -17,7 +17,9 @@
 #include "samplehistory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
