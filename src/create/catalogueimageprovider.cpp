@@ -49,7 +49,6 @@ private:
 CatalogueImageProvider::CatalogueImageProvider(const Catalogue *catalogue, ThumbnailCache *cache)
     : m_catalogue(catalogue), m_cache(cache)
 {
-    m_pool.setMaxThreadCount(2);
 }
 
 QString CatalogueImageProvider::url(const QString &pictureName)
@@ -84,6 +83,6 @@ QQuickImageResponse *CatalogueImageProvider::requestImageResponse(const QString 
     }
     startInPool([link = response->link(), path = catalogue.picturePath(name), size, &cache] {
         Response::deliver(link, cache.thumbnail(LazyImage::fromFile(path), size));
-    }, m_pool);
+    });
     return response;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QQuickAsyncImageProvider>
-#include <QThreadPool>
 
 class Catalogue;
 class ThumbnailCache;
 
-// Serves the catalogue's pictures to QML ("image://catalogue/<picture name>"), decoded on a
-// small worker pool straight at the size the view asks for (its sourceSize), never whole.
+// Serves the catalogue's pictures to QML ("image://catalogue/<picture name>"), decoded on Qt's
+// global pool straight at the size the view asks for (its sourceSize), never whole. Qt Quick may
+// keep the provider past the engine and the application; the global pool is drained when the
+// application object goes, so no decode outlives it.
 class CatalogueImageProvider : public QQuickAsyncImageProvider {
 public:
     static inline const QString providerId = QStringLiteral("catalogue");
@@ -30,5 +31,4 @@ public:
 private:
     const Catalogue *m_catalogue;
     ThumbnailCache *m_cache;
-    QThreadPool m_pool;
 };

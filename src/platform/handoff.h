@@ -68,9 +68,10 @@ void onMainThread(Work work)
     postTo(QCoreApplication::instance(), std::move(work));
 }
 
-// Runs work on a thread of pool.
+// Runs work on a thread of Qt's global pool, which the application object drains when it goes.
 template <typename Work>
-void startInPool(Work work, QThreadPool &pool = *QThreadPool::globalInstance())
+void startInPool(Work work)
 {
-    HandOff::through([&pool](auto wrapped) { pool.start(std::move(wrapped)); }, std::move(work));
+    HandOff::through([](auto wrapped) { QThreadPool::globalInstance()->start(std::move(wrapped)); },
+                     std::move(work));
 }

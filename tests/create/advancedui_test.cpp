@@ -37,13 +37,7 @@ protected:
         QQuickItem *stack = find(window, "navigation");
         return stack && waitUntil([&] { return !stack->property("busy").toBool(); }, 10000);
     }
-    QQuickItem *shown(const char *name)
-    {
-        QQuickItem *item = nullptr;
-        if (!waitUntil([&] { return (item = find(window, name)) && item->opacity() == 1; }, 10000))
-            window->grabWindow().save(QStringLiteral("/tmp/issue11-%1.png").arg(QLatin1String(name)));
-        return item;
-    }
+    QQuickItem *shown(const char *name) { return shownItem(window, name); }
     // Swipes a horizontal row to the left until item lies inside the window.
     void scrollTo(QQuickItem *item)
     {
