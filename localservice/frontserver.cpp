@@ -22,9 +22,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr size_t ReadChunk = 64 * 1024;
 // After a refusal, what the client still sends is read and dropped for a moment, so that the
-// answer is not lost to a reset: its announced body, if any, and a little more.
+// answer is not lost to a reset (closing with unread data resets the connection): its announced
+// body, if any, and what a client that keeps sending may already have in the sockets' buffers
+// (megabytes on loopback). A client that streams on past that is cut off.
 constexpr auto LingerTime = std::chrono::seconds(2);
-constexpr size_t LingerBytes = 64 * 1024;
+constexpr size_t LingerBytes = 8 * 1024 * 1024;
 constexpr size_t MaxLingerBytes = 64 * 1024 * 1024;
 
 struct Connection {
