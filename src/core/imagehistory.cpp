@@ -3,7 +3,6 @@
 #include "handoff.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <algorithm>
 
 // One picture of the history: as it is, or PNG bytes, or both (a packed picture that was
@@ -142,15 +141,15 @@ void ImageHistory::trim()
         startInPool([weak, image = entry->image] {
             QByteArray packed = packPng(image);
             onMainThread([weak, packed = std::move(packed)] {
-                    const EntryPtr target = weak.lock();
-                    if (!target)
-                        return;
-                    target->packing = false;
-                    if (packed.isEmpty())
-                        return;
-                    target->packed = packed;
-                    target->image = QImage();
-                });
+                const EntryPtr target = weak.lock();
+                if (!target)
+                    return;
+                target->packing = false;
+                if (packed.isEmpty())
+                    return;
+                target->packed = packed;
+                target->image = QImage();
+            });
         });
     }
 }

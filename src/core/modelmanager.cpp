@@ -127,16 +127,16 @@ void ModelManager::saveProject(const ProjectPtr &project)
         }
         persist(project);
         postTo(this, [this, id = project->id] {
-                const QList<ProjectPtr> projects = history();
-                NotificationObject position;
-                for (qsizetype i = 0; i < projects.size(); ++i) {
-                    if (projects.at(i)->id == id) {
-                        position = qint64(i);
-                        break;
-                    }
+            const QList<ProjectPtr> projects = history();
+            NotificationObject position;
+            for (qsizetype i = 0; i < projects.size(); ++i) {
+                if (projects.at(i)->id == id) {
+                    position = qint64(i);
+                    break;
                 }
-                m_center->post(Notifications::yourArtsUpdate, position);
-            });
+            }
+            m_center->post(Notifications::yourArtsUpdate, position);
+        });
     });
 }
 

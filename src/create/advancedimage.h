@@ -3,14 +3,13 @@
 #include "advancedcontrol.h"
 #include "slidergradient.h"
 
-struct InputImageFile;
-
 #include <QImage>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class PhotoPicker;
+struct InputImageFile;
 
 // The "Import Image" box: picks the input image of an image-to-image generation (from the
 // photo picker, or a file dropped on the box), shows it, sets its strength with a slider and

@@ -1,9 +1,9 @@
 #include "edit.h"
 
 #include "brushflow.h"
+#include "handoff.h"
 #include "imageresize.h"
 #include "jpeg.h"
-#include "handoff.h"
 #include "rasterops.h"
 #include "resultlabels.h"
 #include "toolkit.h"

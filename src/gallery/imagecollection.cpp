@@ -2,7 +2,6 @@
 
 #include "handoff.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -377,15 +376,15 @@ void ImageCollection::configure(qsizetype index, qsizetype row)
         [self, box, radius, ticket, index](const QImage &thumbnail) {
             QImage shown = filledRounded(thumbnail, box, radius);
             onMainThread([self, ticket, index, shown = std::move(shown)] {
-                    if (!self || index >= self->m_slots.size())
-                        return;
-                    Slot &slot = self->m_slots[index];
-                    if (!slot.loading || slot.ticket != *ticket)
-                        return; // the cell shows another item now
-                    slot.loading = false;
-                    slot.picture = shown;
-                    self->slotChanged(index);
-                });
+                if (!self || index >= self->m_slots.size())
+                    return;
+                Slot &slot = self->m_slots[index];
+                if (!slot.loading || slot.ticket != *ticket)
+                    return; // the cell shows another item now
+                slot.loading = false;
+                slot.picture = shown;
+                self->slotChanged(index);
+            });
         });
     *ticket = slot.ticket;
 }

@@ -210,11 +210,12 @@ private:
     // Runs the completion on the main thread, unless its context has gone by then.
     void deliver(Job &job, std::optional<HttpResponse> outcome)
     {
-        postTo(m_dispatcher.get(), [delivery = std::move(job.delivery), outcome = std::move(outcome)]() mutable {
-            if (delivery->hasContext && !delivery->context)
-                return;
-            delivery->completion(std::move(outcome));
-        });
+        postTo(m_dispatcher.get(),
+               [delivery = std::move(job.delivery), outcome = std::move(outcome)]() mutable {
+                   if (delivery->hasContext && !delivery->context)
+                       return;
+                   delivery->completion(std::move(outcome));
+               });
     }
 
     const Options m_options;

@@ -114,9 +114,9 @@ void PicturesFolderLibrary::requestAddOnlyAccess(const UserPrompt &ask, AccessAn
 void PicturesFolderLibrary::addPicture(const QString &file, AddOutcome outcome)
 {
     startInPool([file, folder = m_folder, outcome = std::move(outcome)] {
-            const QString copy = copyPicture(file, folder);
-            outcome(!copy.isEmpty(), QDir::toNativeSeparators(copy));
-        });
+        const QString copy = copyPicture(file, folder);
+        outcome(!copy.isEmpty(), QDir::toNativeSeparators(copy));
+    });
 }
 
 void PicturesFolderLibrary::openAccessSettings()

@@ -3,8 +3,8 @@
 #include "result.h"
 
 #include "flickerframes.h"
-#include "jpeg.h"
 #include "handoff.h"
+#include "jpeg.h"
 #include "resultlabels.h"
 
 #include <QPointer>
