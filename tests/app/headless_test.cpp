@@ -45,6 +45,17 @@ Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, co
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+// Writes the deployment file of service (started with settings) into home; returns the
+// arguments that name it.
+QStringList deploymentOf(const LocalService &service, DeploymentSettings settings, const QTemporaryDir &home)
+{
+    settings.configHost = service.baseUrl();
+    QFile file(home.filePath(QStringLiteral("deployment.json")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings.toJson());
+    return {QStringLiteral("--deployment"), file.fileName()};
+}
+
 class HeadlessTest : public ::testing::Test {
 protected:
     Outcome dreamloom(const QStringList &arguments) { return runDreamloom(home, arguments); }
@@ -137,17 +148,12 @@ class HeadlessNetworkTest : public NetnsFixture {};
 TEST_F(HeadlessNetworkTest, ServiceErrorMessageFollowsTheNetwork)
 {
     ip("link set lo up");
-    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+    const DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
     std::unique_ptr<LocalService> service;
     inNamespace([&] { service = LocalService::start(settings, {.testControl = true}); });
     ASSERT_TRUE(service);
-    settings.configHost = service->baseUrl();
     QTemporaryDir home;
-    QFile file(home.filePath("deployment.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(settings.toJson());
-    file.close();
-    const QStringList arguments{"--deployment", file.fileName(), "--generate", "a lighthouse"};
+    const QStringList arguments = deploymentOf(*service, settings, home) + QStringList{"--generate", "a lighthouse"};
 
     service->queueFault(QStringLiteral("/txt2img"), {.status = 500});
     Outcome run = runDreamloom(home, arguments, m_name);
@@ -244,14 +250,10 @@ TEST_F(HeadlessTest, EditsAPictureThroughTheScreensTools)
 
 TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
 {
-    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+    const DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
     auto service = LocalService::start(settings, {.testControl = true});
     ASSERT_TRUE(service);
-    settings.configHost = service->baseUrl();
-    QFile file(path("deployment.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(settings.toJson());
-    file.close();
+    const QStringList deployment = deploymentOf(*service, settings, home);
     QImage picture(64, 64, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     ASSERT_TRUE(picture.save(path("in.png")) && picture.save(path("mask.png")));
@@ -262,7 +264,6 @@ TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
 
     service->queueFault(QStringLiteral("/remove_object"), {.status = 500});
     service->queueFault(QStringLiteral("/restore_face"), {.status = 500});
-    const QStringList deployment{"--deployment", path("deployment.json")};
     const QStringList out{"--out", path("out.jpg")};
     struct Case {
         const char *what;
