@@ -56,9 +56,26 @@ QStringList deploymentOf(const LocalService &service, DeploymentSettings setting
     return {QStringLiteral("--deployment"), file.fileName()};
 }
 
+// A run that must fail: its exit status and a text its error output contains.
+struct Failure {
+    const char *what;
+    QStringList arguments;
+    int exitCode;
+    QString message;
+};
+
 class HeadlessTest : public ::testing::Test {
 protected:
     Outcome dreamloom(const QStringList &arguments) { return runDreamloom(home, arguments); }
+
+    // Runs the failure and checks its status and message; the outcome for further checks.
+    Outcome expectFailure(const Failure &failure)
+    {
+        const Outcome run = dreamloom(failure.arguments);
+        EXPECT_EQ(run.exitCode, failure.exitCode) << failure.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(failure.message)) << failure.what << ": " << run.err.toStdString();
+        return run;
+    }
 
     QString path(const QString &name) const { return home.filePath(name); }
 
@@ -119,12 +136,7 @@ TEST_F(HeadlessTest, BackendMakesThePicture)
 
 TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
 {
-    struct Case {
-        const char *what;
-        QStringList arguments;
-        int exitCode;
-        QString message;
-    } cases[] = {
+    const Failure cases[] = {
         {"empty prompt", {"--generate", ""}, 1, QStringLiteral("Please enter a prompt to create.")},
         {"too long", {"--generate", QString(501, u'x')}, 2, QStringLiteral("longer than 500")},
         {"withheld picture", {"--generate", "a nude lighthouse"}, 1,
@@ -132,12 +144,8 @@ TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
         {"bad deployment", {"--deployment", path("missing.json"), "--generate", "x"}, 2,
          QStringLiteral("missing.json")},
     };
-    for (const Case &c : cases) {
-        const Outcome run = dreamloom(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.out.isEmpty()) << c.what;
-    }
+    for (const Failure &c : cases)
+        EXPECT_TRUE(expectFailure(c).out.isEmpty()) << c.what;
     EXPECT_TRUE(QDir(home.path()).entryList({"*.jpeg", "*.jpg"}).isEmpty());
 }
 
@@ -265,12 +273,7 @@ TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
     service->queueFault(QStringLiteral("/remove_object"), {.status = 500});
     service->queueFault(QStringLiteral("/restore_face"), {.status = 500});
     const QStringList out{"--out", path("out.jpg")};
-    struct Case {
-        const char *what;
-        QStringList arguments;
-        int exitCode;
-        QString message;
-    } cases[] = {
+    const Failure cases[] = {
         {"unreadable picture", QStringList{"--edit", path("broken.png")} + out, 1, QStringLiteral("Cannot read")},
         {"missing mask", QStringList{"--edit", path("in.png"), "--remove-mask", path("none.png")} + out, 1,
          QStringLiteral("Cannot read")},
@@ -281,10 +284,8 @@ TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
         {"no --out", {"--edit", path("in.png")}, 2, QStringLiteral("--edit needs --out")},
         {"tool without --edit", {"--fix-face"}, 2, QStringLiteral("need --edit")},
     };
-    for (const Case &c : cases) {
-        const Outcome run = dreamloom(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+    for (const Failure &c : cases) {
+        expectFailure(c);
         EXPECT_FALSE(QFile::exists(path("out.jpg"))) << c.what;
     }
 }
