@@ -1,8 +1,8 @@
 #pragma once
 
-// Generated pictures and history records for the benchmarks that open a large stored history,
-// and the resident-memory readings they report.
+// Generated pictures and history records for the benchmarks that open a large stored history.
 #include "historystore.h"
+#include "residentmemory.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,8 +10,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QUuid>
-#include <cstring>
-#include <fstream>
 
 // A 512 x 512 picture: a gradient under sixty translucent ellipses, different for each variant.
 inline QImage samplePicture(int variant)
@@ -72,20 +70,3 @@ inline std::shared_ptr<HistoryStore> sampleStore(const QString &folder,
                                           [] { return QList<Constants::ThemePtr>(); });
 }
 
-// A field of /proc/self/status, in kB.
-inline qint64 statusKb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::strlen(field) + 1));
-    return 0;
-}
-
-// Resets the resident high-water mark and returns the resident size now.
-inline qint64 startPeakWindow()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKb("VmRSS");
-}

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // Forwards checked picture requests to a self-hosted engine with the sdapi/v1 web API and
@@ -19,15 +20,20 @@ public:
 
     const BackendSettings &settings() const { return m_settings; }
 
-    Answer textToImage(const GenerationParameters &parameters) const;
+    // Whether the client still waits for the answer. Asked while the engine works: a call whose
+    // client has gone is abandoned at once (503), which frees its turn.
+    using StillWanted = std::function<bool()>;
+
+    Answer textToImage(const GenerationParameters &parameters, const StillWanted &wanted) const;
     // input is the received JPEG, sent on as it is.
-    Answer imageToImage(const GenerationParameters &parameters, const QByteArray &input) const;
+    Answer imageToImage(const GenerationParameters &parameters, const QByteArray &input, const StillWanted &wanted) const;
     // Without an upscaling route on the engine (404 or 405), these two fall back to the
     // service's own processing of picture.
-    Answer upscale(const QByteArray &jpeg, const QImage &picture, int factor) const;
-    Answer restoreFace(const QByteArray &jpeg, const QImage &picture) const;
+    Answer upscale(const QByteArray &jpeg, const QImage &picture, int factor, const StillWanted &wanted) const;
+    Answer restoreFace(const QByteArray &jpeg, const QImage &picture, const StillWanted &wanted) const;
     // Inpaints the region that is dark in mask; every pixel outside it stays the picture's.
-    Answer removeObject(const QByteArray &jpeg, const QImage &picture, const QImage &mask) const;
+    Answer removeObject(const QByteArray &jpeg, const QImage &picture, const QImage &mask,
+                        const StillWanted &wanted) const;
 
     // Ends calls in progress (answered 503) and refuses new ones.
     void stop();
@@ -39,9 +45,9 @@ private:
         std::optional<Answer> failure; // set when no usable picture came
         QImage picture;
     };
-    Reply call(const char *route, const QJsonObject &request, const char *pictureField) const;
+    Reply call(const char *route, const QJsonObject &request, const char *pictureField, const StillWanted &wanted) const;
     Answer extras(const QJsonObject &request, const QImage &picture, QImage (*fallback)(const QImage &, int),
-                  int factor) const;
+                  int factor, const StillWanted &wanted) const;
 
     const BackendSettings m_settings;
     std::atomic<bool> m_stopped = false;

@@ -35,6 +35,7 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
     service->m_control = std::make_unique<TestControl>();
     auto front = std::make_unique<FrontServer>(options.limits, queue.running + queue.waiting + LightWorkers);
     front->setStopping([resources = service->m_resources.get()] { resources->stop(); });
+    front->setHeadCheck(pictureHeadCheck(*service->m_resources));
     service->m_server = std::move(front);
     httplib::Server &server = *service->m_server;
 
@@ -50,7 +51,9 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
     service->m_baseUrl = QStringLiteral("http://%1:%2").arg(hostPart).arg(port);
 
     LocalService *self = service.get();
-    installRoutes(server, {*service->m_resources, *service->m_control, options.testControl, [self] { return self->m_baseUrl; }});
+    // With an engine a picture can take up to its time-out; clients are told so.
+    installRoutes(server, {*service->m_resources, *service->m_control, options.testControl,
+                           [self] { return self->m_baseUrl; }, options.backend ? options.backend->timeoutSeconds : 0});
     service->m_thread = std::thread([self, &server] {
         server.listen_after_bind();
         self->m_listenEnded = true;

@@ -17,14 +17,15 @@ using Resource = Answer (Resources::*)(const IncomingRequest &) const;
 struct PictureRoute {
     const char *path;
     Resource resource;
+    Resources::Kind kind;
 };
 
 constexpr PictureRoute PictureRoutes[] = {
-    {"/txt2img", &Resources::textToImage},
-    {"/img2img", &Resources::imageToImage},
-    {"/enhance_image", &Resources::enhanceImage},
-    {"/restore_face", &Resources::restoreFace},
-    {"/remove_object", &Resources::removeObject},
+    {"/txt2img", &Resources::textToImage, Resources::Kind::Generation},
+    {"/img2img", &Resources::imageToImage, Resources::Kind::Generation},
+    {"/enhance_image", &Resources::enhanceImage, Resources::Kind::Enhancement},
+    {"/restore_face", &Resources::restoreFace, Resources::Kind::Enhancement},
+    {"/remove_object", &Resources::removeObject, Resources::Kind::Enhancement},
 };
 
 constexpr const char *HostRoutes[] = {"/endpoint/dreamloom/", "/endpoint/enhance/"};
@@ -156,6 +157,27 @@ const char *defaultReason(int status)
 }
 } // namespace
 
+FrontServer::HeadCheck pictureHeadCheck(const Resources &resources)
+{
+    return [&resources](const RequestHead &head) -> std::optional<FrontServer::Refusal> {
+        if (head.method != "POST")
+            return std::nullopt;
+        const std::string_view path = std::string_view(head.target).substr(0, head.target.find('?'));
+        for (const PictureRoute &route : PictureRoutes) {
+            if (path != route.path)
+                continue;
+            auto header = [&head](const char *name) -> std::optional<QByteArray> {
+                const std::optional<std::string> value = head.value(name);
+                return value ? std::optional(QByteArray::fromStdString(*value)) : std::nullopt;
+            };
+            const auto failure = resources.authorise(route.kind, header("Authorization"), header("X-Firebase-AppCheck"));
+            if (failure)
+                return FrontServer::Refusal{failure->status, failure->reason.toStdString()};
+        }
+        return std::nullopt;
+    };
+}
+
 void installRoutes(httplib::Server &server, const RouteContext &context)
 {
     const Resources &resources = context.resources;
@@ -163,11 +185,13 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
     const bool faults = context.testControl;
     for (int which = 0; which < 2; ++which) {
         const char *path = HostRoutes[which];
-        server.Get(path, [&control, faults, which, path, ownBase = context.ownBase](const httplib::Request &,
-                                                                                    httplib::Response &response) {
+        server.Get(path, [&control, faults, which, path, ownBase = context.ownBase,
+                          timeout = context.pictureTimeoutSeconds](const httplib::Request &, httplib::Response &response) {
             control.countRequest(QLatin1String(path));
             if (faults && applyFault(control.takeFault(QLatin1String(path)), response))
                 return;
+            if (timeout > 0)
+                response.set_header("X-Picture-Timeout", std::to_string(timeout));
             const QString base = control.announced(which).value_or(ownBase());
             write(response, {200, "text/plain; charset=utf-8", base.toUtf8()});
         });

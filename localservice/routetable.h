@@ -1,11 +1,10 @@
 #pragma once
 
+#include "frontserver.h"
+
 #include <QString>
 #include <functional>
 
-namespace httplib {
-class Server;
-}
 class Resources;
 class TestControl;
 
@@ -17,6 +16,12 @@ struct RouteContext {
     TestControl &control;
     bool testControl = false;
     std::function<QString()> ownBase; // the service's base address
+    // Announced with the configuration answers ("X-Picture-Timeout"): how long a picture request
+    // may take here, so that clients wait for it; 0 announces nothing.
+    int pictureTimeoutSeconds = 0;
 };
 
 void installRoutes(httplib::Server &server, const RouteContext &context);
+
+// Refuses a picture request whose bearer token or attestation fails (401), from its head alone.
+FrontServer::HeadCheck pictureHeadCheck(const Resources &resources);

@@ -111,13 +111,13 @@ void Edit::removeObject(const QImage &mask)
         return;
     setBusy(true);
     QPointer<Edit> self(this);
-    m_services.removeObject(m_image, mask, [self](std::optional<QImage> result, int status) {
+    m_services.removeObject(m_image, mask, [self](std::optional<QImage> result, ServiceStatus status) {
         if (!self || self->m_closed)
             return;
-        qInfo().noquote() << "remove object status" << status;
+        qInfo().noquote() << "remove object status" << status.code;
         self->setBusy(false);
         if (!result) {
-            self->showFailure(QStringLiteral("Object remove failed!"));
+            self->showFailure(QStringLiteral("Object remove failed!"), status.reason);
             return;
         }
         self->setImage(*result);
@@ -156,12 +156,12 @@ void Edit::sendRestoreFace(const QImage &picture, bool scaled)
 {
     setBusy(true);
     QPointer<Edit> self(this);
-    m_services.restoreFace(picture, [self, scaled](std::optional<QImage> result, int) {
+    m_services.restoreFace(picture, [self, scaled](std::optional<QImage> result, ServiceStatus status) {
         if (!self || self->m_closed)
             return;
         self->setBusy(false);
         if (!result) {
-            self->showFailure(QStringLiteral("Image fix face failed!"));
+            self->showFailure(QStringLiteral("Image fix face failed!"), status.reason);
             return;
         }
         self->setImage(*result);
@@ -174,10 +174,11 @@ void Edit::sendRestoreFace(const QImage &picture, bool scaled)
     });
 }
 
-void Edit::showFailure(const QString &message)
+void Edit::showFailure(const QString &message, const QString &reason)
 {
     ResultAlert::Content alert{ResultAlert::Style::Alert, failedTitle};
     alert.message = message;
+    alert.detail = reason;
     alert.choices = {AlertChoice{QStringLiteral("OK")}};
     m_alerts->show(alert, [](int, bool) {});
 }

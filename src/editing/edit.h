@@ -99,7 +99,8 @@ signals:
 
 private:
     void sendRestoreFace(const QImage &picture, bool scaled);
-    void showFailure(const QString &message);
+    // reason: the service's, shown under the message when it gave one.
+    void showFailure(const QString &message, const QString &reason);
     void refreshLabels();
     void setImage(const QImage &image);
     void setBusy(bool busy);

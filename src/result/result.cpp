@@ -164,7 +164,7 @@ void Result::startGeneration(bool createNew)
     QPointer<Result> self(this);
     m_services.requestGeneration(
         model, [self, ticket, project = m_project, model, createNew](std::optional<QImage> image,
-                                                                     int status) {
+                                                                     ServiceStatus status) {
             if (self) {
                 self->generationOutcome(ticket, model, std::move(image), status, createNew);
                 return;
@@ -176,7 +176,7 @@ void Result::startGeneration(bool createNew)
 }
 
 void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
-                               int status, bool createNew)
+                               const ServiceStatus &status, bool createNew)
 {
     const bool inProject = m_project->re_generate.contains(model);
     if (ticket != m_ticket || m_state == State::Closed || !inProject) {
@@ -214,12 +214,12 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
     // The loading loop reveals the picture at its next tick.
 }
 
-Result::Failure Result::failureFor(int status) const
+Result::Failure Result::failureFor(const ServiceStatus &status) const
 {
     if (status == 403)
-        return {nsfwMessage, true, true};
+        return {nsfwMessage, status.reason, true, true};
     const bool connected = !m_services.isConnected || m_services.isConnected();
-    return {connected ? unknownMessage : offlineMessage, status == 200, false};
+    return {connected ? unknownMessage : offlineMessage, status.reason, status == 200, false};
 }
 
 void Result::recheckHosts(quint64 ticket, std::function<void()> sameHost, bool createNew)
@@ -245,6 +245,7 @@ void Result::showFailure(const Failure &failure)
     QList<std::function<void()>> actions;
     ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Error")};
     card.message = failure.message;
+    card.detail = failure.detail;
     if (failure.offerTryAgain) {
         card.choices.append({tryAgainText});
         actions.append([this] { regenerate(false, false); });
@@ -288,9 +289,9 @@ void Result::startUpscale(const QImage &source)
     const ModelPtr model = m_project->currentModel();
     const quint64 ticket = ++m_ticket;
     QPointer<Result> self(this);
-    m_services.enhanceImage(source, [self, ticket, model, source](std::optional<QImage> image, int) {
+    m_services.enhanceImage(source, [self, ticket, model, source](std::optional<QImage> image, ServiceStatus status) {
         if (self) {
-            self->upscaleOutcome(ticket, model, source, std::move(image));
+            self->upscaleOutcome(ticket, model, source, std::move(image), status.reason);
             return;
         }
         // The screen is gone: the generation keeps the larger picture, or gets its own back.
@@ -300,7 +301,7 @@ void Result::startUpscale(const QImage &source)
 }
 
 void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
-                            std::optional<QImage> image)
+                            std::optional<QImage> image, const QString &reason)
 {
     if (ticket != m_ticket || m_state == State::Closed) {
         if (!model->imageOutput())
@@ -314,11 +315,11 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
         return;
     }
     QPointer<Result> self(this);
-    m_services.lookUpHosts([self, ticket, source](const QString &host, int which) {
+    m_services.lookUpHosts([self, ticket, source, reason](const QString &host, int which) {
         if (which != 0 || !self || self->m_ticket != ticket || self->m_state == State::Closed)
             return;
         if (host == self->m_services.hostURL()) {
-            self->showUpscaleFailure(source);
+            self->showUpscaleFailure(source, reason);
             return;
         }
         // The services moved: learn where, and generate the current generation again.
@@ -327,11 +328,12 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
     });
 }
 
-void Result::showUpscaleFailure(const QImage &source)
+void Result::showUpscaleFailure(const QImage &source, const QString &reason)
 {
     setState(State::Failed);
     ResultAlert::Content alert{ResultAlert::Style::Alert, QStringLiteral("Error")};
     alert.message = QStringLiteral("Can't upscale image!");
+    alert.detail = reason;
     alert.choices = {{QStringLiteral("Try again")}, {cancelText, Qt::white, true}};
     m_alerts->show(alert, [this, source](int position, bool) {
         if (position == 0) {

@@ -148,20 +148,21 @@ signals:
 private:
     struct Failure {
         QString message;
+        QString detail; // the service's reason, when it gave one
         bool offerTryAgain = false;
         bool editPrompt = false; // second choice "Edit Prompt" rather than "Cancel"
     };
 
     void startGeneration(bool createNew);
     void generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
-                           int status, bool createNew);
-    Failure failureFor(int status) const;
+                           const ServiceStatus &status, bool createNew);
+    Failure failureFor(const ServiceStatus &status) const;
     void recheckHosts(quint64 ticket, std::function<void()> sameHost, bool createNew);
     void showFailure(const Failure &failure);
     void startUpscale(const QImage &source);
     void upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
-                        std::optional<QImage> image);
-    void showUpscaleFailure(const QImage &source);
+                        std::optional<QImage> image, const QString &reason);
+    void showUpscaleFailure(const QImage &source, const QString &reason);
     void giveTakenPictureBack();
     void modelChange(const Notification &notification);
 

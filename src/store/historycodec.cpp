@@ -64,12 +64,16 @@ QString newFileName(FileKind kind)
     return Identifiers::newId() + suffix(kind);
 }
 
+namespace {
+// A name this store makes; QSaveFile writes next to the final name with a six-character suffix
+// first.
+const QString storeNamePattern = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
+                                                "_(input|output|outputPrv)\\.jpeg");
+} // namespace
+
 bool isStoreFileName(const QString &name)
 {
-    // QSaveFile writes next to the final name with a six-character suffix first.
-    static const QRegularExpression pattern(QStringLiteral(
-        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
-        "_(input|output|outputPrv)\\.jpeg(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression pattern(QStringLiteral("^%1(\\.[A-Za-z0-9]{6})?$").arg(storeNamePattern));
     return pattern.match(name).hasMatch();
 }
 
@@ -233,8 +237,11 @@ namespace {
 void collectStoreNames(const QJsonValue &value, QSet<QString> &names)
 {
     if (value.isString()) {
-        if (isStoreFileName(value.toString()))
-            names.insert(value.toString());
+        // Anywhere in the text: a mistyped name (" X_output.jpeg", "images/X_output.jpeg") or a
+        // generation list stored as text still keeps its files.
+        static const QRegularExpression pattern(storeNamePattern);
+        for (auto it = pattern.globalMatch(value.toString()); it.hasNext();)
+            names.insert(it.next().captured());
     } else if (value.isArray()) {
         for (const QJsonValue &element : value.toArray())
             collectStoreNames(element, names);

@@ -42,7 +42,8 @@ QSet<QString> referencedNames(const QList<ProjectPtr> &history);
 // The identity of a project record: its "id", or for a record without a text id, one derived
 // from its content (the same in every process, so a repaired record keeps one identity).
 QString recordKey(const QJsonObject &record);
-// Every name of a picture file of this store that the record holds, wherever it stands in it.
+// Every name of a picture file of this store that the record holds, wherever it stands in it,
+// also inside a longer text.
 QSet<QString> storeFileNames(const QJsonObject &record);
 // The record's text as an element of the pretty-printed history array, and the file's text
 // from those of its elements.

@@ -210,7 +210,7 @@ TEST_F(BackendTest, MapsEngineFailuresToGatewayAnswers)
     };
     const std::vector<Case> cases{
         {"engine error", {500, R"({"error":"OutOfMemoryError","detail":"CUDA out of memory"})"}, "/sdapi/v1/txt2img",
-         [&] { return textToImage(generationParameters()); }, 502, "answered 500: CUDA out of memory"},
+         [&] { return textToImage(generationParameters()); }, 502, "the image engine answered: CUDA out of memory"},
         {"no picture", {200, R"({"images":[],"info":"{}"})"}, "/sdapi/v1/txt2img",
          [&] { return textToImage(generationParameters()); }, 502, "has no picture"},
         {"not a picture", {200, R"({"images":["aGVsbG8="]})"}, "/sdapi/v1/img2img",
@@ -284,6 +284,31 @@ TEST_F(BackendTest, QueueIsBoundedAndForgetsClientsThatLeft)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);
     EXPECT_EQ(engine.count(), 2u);
+}
+
+TEST_F(BackendTest, AClientThatHangsUpFreesItsEngineSlotAtOnce)
+{
+    engineSettings.timeoutSeconds = 60; // far longer than the test waits
+    startService(serviceOptions());
+    engine.set("/sdapi/v1/txt2img", {200, "", true});
+    auto send = [this](httplib::Client &client) {
+        const QJsonObject parameters = generationParameters();
+        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
+        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
+    };
+    httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port());
+    auto abandoned = std::async(std::launch::async, [&] { return send(first); });
+    ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
+
+    // The engine still holds the first request when its client leaves; the next one goes on.
+    first.stop();
+    abandoned.wait();
+    auto next = std::async(std::launch::async, [&] { return send(second); });
+    EXPECT_TRUE(waitUntil([&] { return engine.count() == 2; }, 5000));
+    engine.release();
+    const auto answered = next.get();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200);
 }
 
 TEST(BackendSettingsTest, ReadsTheBackendObjectNamingBadFields)

@@ -3,6 +3,8 @@
 #include "servicefixture.h"
 
 #include <QFile>
+#include <atomic>
+#include <thread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,11 +13,16 @@
 #include <unistd.h>
 
 namespace {
-int connectTo(quint16 port)
+// A connection from a loopback address of its own (127.0.0.1 unless told).
+int connectTo(quint16 port, const char *from = nullptr)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    if (from) {
+        ::inet_pton(AF_INET, from, &address.sin_addr);
+        ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
@@ -153,8 +160,11 @@ TEST_F(ServiceFixture, PictureAnswersIgnoreRange)
 TEST_F(ServiceFixture, PipelinedRequestsAreAnsweredInOrder)
 {
     const int fd = connectTo(service->port());
+    const QByteArray token = Hs256Token::sign(generationParameters(), settings.generationKey);
     const std::string requests = "GET /endpoint/dreamloom/ HTTP/1.1\r\nHost: a\r\n\r\n"
-                                 "POST /txt2img HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello"
+                                 "POST /txt2img HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + token.toStdString() +
+                                 "\r\nX-Firebase-AppCheck: " + attestationToken().toStdString() +
+                                 "\r\nContent-Length: 5\r\n\r\nhello"
                                  "GET /nothing HTTP/1.1\r\nHost: a\r\n\r\n"
                                  "GET /endpoint/enhance/ HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
     ASSERT_EQ(::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL), ssize_t(requests.size()));
@@ -200,4 +210,101 @@ TEST_F(CapsTest, ConnectionAndBufferCapsMakeRoomForValidClients)
     ASSERT_TRUE(large);
     EXPECT_EQ(large->status, 503);
     EXPECT_EQ(large->get_header_value("Retry-After"), "1");
+}
+
+// The status of the service's next answer on the connection ("" when none comes in 10 s).
+std::string statusOf(int fd)
+{
+    std::string answer;
+    char byte;
+    for (pollfd p{fd, POLLIN, 0}; answer.size() < 12 && ::poll(&p, 1, 10000) > 0 && ::recv(fd, &byte, 1, 0) == 1;)
+        answer += byte;
+    return answer.size() == 12 ? answer.substr(9) : std::string();
+}
+
+// The head of a picture request whose body of length bytes is still to come.
+std::string pictureHead(size_t length, const std::string &authorization = {}, const std::string &attestation = {})
+{
+    std::string head = "POST /txt2img HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n";
+    if (!authorization.empty())
+        head += "Authorization: " + authorization + "\r\nX-Firebase-AppCheck: " + attestation + "\r\n";
+    return head + "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+TEST_F(ServiceFixture, HeadOnlyClientsLockNobodyOut)
+{
+    // Four clients without a token send the head of a 16 MiB request and come back whenever
+    // they are let go; four with a valid token send the head alone and then wait.
+    const std::string stranger = pictureHead(16 << 20);
+    std::atomic<bool> stop = false;
+    std::atomic<int> refused401 = 0;
+    std::vector<std::thread> strangers;
+    for (int i = 0; i < 4; ++i)
+        strangers.emplace_back([&] {
+            for (int round = 0; round < 1000 && !stop; ++round) {
+                const int fd = connectTo(service->port());
+                ::send(fd, stranger.data(), stranger.size(), MSG_NOSIGNAL);
+                refused401 += statusOf(fd) == "401";
+                ::close(fd);
+            }
+        });
+    const QByteArray token = Hs256Token::sign(generationParameters(), settings.generationKey);
+    const std::string holder = pictureHead(16 << 20, "Bearer " + token.toStdString(), attestationToken().toStdString());
+    std::vector<int> holders;
+    for (int i = 0; i < 4; ++i) {
+        holders.push_back(connectTo(service->port()));
+        ::send(holders.back(), holder.data(), holder.size(), MSG_NOSIGNAL);
+    }
+
+    for (int i = 0; i < 5; ++i) {
+        const auto valid = textToImage(generationParameters());
+        ASSERT_TRUE(valid);
+        EXPECT_EQ(valid->status, 200) << valid->body;
+    }
+    stop = true;
+    for (std::thread &thread : strangers)
+        thread.join();
+    EXPECT_GT(refused401, 0);
+    for (int fd : holders)
+        ::close(fd);
+}
+
+class ClientBudgetTest : public ServiceFixture
+{
+protected:
+    LocalService::Options serviceOptions() const override
+    {
+        LocalService::Options options;
+        options.limits.maxBufferedPerClient = 1 << 20;
+        return options;
+    }
+};
+
+TEST_F(ClientBudgetTest, BodiesCountAsTheyArrivePerClientAddress)
+{
+    const QByteArray token = Hs256Token::sign(generationParameters(), settings.generationKey);
+    const std::string head = pictureHead(800 << 10, "Bearer " + token.toStdString(), attestationToken().toStdString());
+    const std::string part(700 << 10, 'x');
+    auto sendPart = [&](const char *from) {
+        const int fd = connectTo(service->port(), from);
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+        return fd;
+    };
+    // One address past its share is turned away (whichever connection the service read last);
+    // another address is not.
+    const int first = sendPart("127.0.0.2");
+    const int second = sendPart("127.0.0.2");
+    pollfd both[] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+    ASSERT_EQ(::poll(both, 2, 10000), 1);
+    EXPECT_EQ(statusOf(both[0].revents ? first : second), "503");
+    const int other = sendPart("127.0.0.3");
+    const std::string rest(100 << 10, 'x');
+    ::send(other, rest.data(), rest.size(), MSG_NOSIGNAL);
+    EXPECT_EQ(statusOf(other), "400"); // a whole body, not a form
+    const auto valid = textToImage(generationParameters());
+    ASSERT_TRUE(valid);
+    EXPECT_EQ(valid->status, 200);
+    for (int fd : {first, second, other})
+        ::close(fd);
 }

@@ -349,6 +349,36 @@ TEST_F(HistoryStoreTest, ARecordThatCannotBeReadIsWrittenBackUnchangedWithItsPic
     EXPECT_TRUE(makeStore()->loadHistory().size() == 1 && QFile::exists(imagePath(picture)));
 }
 
+TEST_F(HistoryStoreTest, RecordsWithOddlyWrittenPictureNamesKeepTheirFilesThroughEverySave)
+{
+    const QString output = "DDDDDDDD-0000-4000-8000-000000000001_output.jpeg";
+    const QString copy = "DDDDDDDD-0000-4000-8000-000000000001_outputPrv.jpeg";
+    const QString models = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QJsonObject{{"output", output}, {"outputPrv", copy}}}).toJson());
+    const struct Case {
+        const char *what;
+        QJsonObject record;
+    } cases[] = {
+        {"models as a text", {{"id", "TEXT"}, {"index", 0}, {"models", models}}},
+        {"names with a space and a folder",
+         {{"id", "NAMES"}, {"index", 0},
+          {"models", QJsonArray{QJsonObject{{"output", " " + output}, {"outputPrv", "images/" + copy}}}}}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeJpeg(imagePath(output), 8, 8) && writeJpeg(imagePath(copy), 8, 8));
+        writeHistoryFile(QJsonArray{c.record});
+        store = makeStore();
+        QList<ProjectPtr> history = store->loadHistory();
+        auto added = projectWithPicture(Qt::blue);
+        history.prepend(added);
+        ASSERT_EQ(store->saveHistory(added, history), std::nullopt) << c.what;
+        history.removeFirst();
+        ASSERT_EQ(store->saveHistory(nullptr, history), std::nullopt) << c.what;
+        EXPECT_EQ(readHistoryFile().last().toObject(), c.record) << c.what;
+        EXPECT_TRUE(QFile::exists(imagePath(output)) && QFile::exists(imagePath(copy))) << c.what;
+    }
+}
+
 // Two stores on one folder stand for two processes: each writes what it changed merged with
 // what the other wrote, and deletes only pictures of projects it deleted.
 TEST_F(HistoryStoreTest, StoresSharingAFolderMergeByIdAndDeleteOnlyTheirOwnDeletions)
