@@ -7,6 +7,7 @@
 #include "picturebounds.h"
 #include "result.h"
 #include "resultalert.h"
+#include "resultalertstack.h"
 #include "stablediffusion.h"
 
 #include <QEventLoop>
@@ -87,9 +88,17 @@ HeadlessEdit::Status HeadlessEdit::run(const Request &request)
             return failed;
         }
         result.upscale();
-        runUntil(&result, &Result::stateChanged, [&] {
-            return result.state() == Result::State::Showing || result.alerts()->top();
-        });
+        // A failure shows its alert after the state has changed.
+        const auto upscaled = [&] { return result.state() == Result::State::Showing || result.alerts()->top(); };
+        QEventLoop loop;
+        const auto check = [&] {
+            if (upscaled())
+                loop.quit();
+        };
+        QObject::connect(&result, &Result::stateChanged, &loop, check);
+        QObject::connect(result.alerts(), &ResultAlertStack::topChanged, &loop, check);
+        if (!upscaled())
+            loop.exec();
         if (ResultAlert *alert = result.alerts()->top()) {
             m_err << Headless::alertText(*alert) << '\n';
             return failed;

@@ -39,6 +39,10 @@ Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, co
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The limit stands for memory: the allocator's per-thread arenas reserve address space
+    // they never use, so a limited run keeps to two.
+    if (addressSpace != RLIM_INFINITY)
+        environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(home.path());
     if (netns.isEmpty())
@@ -343,13 +347,14 @@ QByteArray headerOnlyPng(quint32 width, quint32 height)
         return ~c;
     };
     auto be32 = [](quint32 v) {
-        return QByteArray{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
     };
     auto chunk = [&](const QByteArray &type, const QByteArray &data) {
         return be32(quint32(data.size())) + type + data + be32(crc(type + data));
     };
     const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", {}) + chunk("IEND", {});
 }
 } // namespace
 

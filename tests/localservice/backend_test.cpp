@@ -81,6 +81,14 @@ protected:
         return enhance("/enhance_image", {jpeg("image", "test.jpeg", picture), field("outscale", "4")});
     }
 
+    // A text-to-image request on a connection of the test's own.
+    httplib::Result textToImageFrom(httplib::Client &client)
+    {
+        const QJsonObject parameters = generationParameters();
+        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
+        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
+    }
+
     FakeEngine engine;
     BackendSettings engineSettings;
 };
@@ -250,19 +258,14 @@ TEST_F(BackendTest, MapsEngineFailuresToGatewayAnswers)
 TEST_F(BackendTest, QueueIsBoundedAndForgetsClientsThatLeft)
 {
     engine.set("/sdapi/v1/txt2img", {200, "", true});
-    auto send = [this](httplib::Client &client) {
-        const QJsonObject parameters = generationParameters();
-        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
-        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
-    };
     httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port()),
         third("127.0.0.1", service->port());
-    auto running = std::async(std::launch::async, [&] { return send(first); });
+    auto running = std::async(std::launch::async, [&] { return textToImageFrom(first); });
     ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
 
     // One running and one waiting fill the queue: of two more, one is turned away at once.
-    auto a = std::async(std::launch::async, [&] { return send(second); });
-    auto b = std::async(std::launch::async, [&] { return send(third); });
+    auto a = std::async(std::launch::async, [&] { return textToImageFrom(second); });
+    auto b = std::async(std::launch::async, [&] { return textToImageFrom(third); });
     ASSERT_TRUE(waitUntil([&] {
         return a.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
                b.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -291,19 +294,14 @@ TEST_F(BackendTest, AClientThatHangsUpFreesItsEngineSlotAtOnce)
     engineSettings.timeoutSeconds = 60; // far longer than the test waits
     startService(serviceOptions());
     engine.set("/sdapi/v1/txt2img", {200, "", true});
-    auto send = [this](httplib::Client &client) {
-        const QJsonObject parameters = generationParameters();
-        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
-        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
-    };
     httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port());
-    auto abandoned = std::async(std::launch::async, [&] { return send(first); });
+    auto abandoned = std::async(std::launch::async, [&] { return textToImageFrom(first); });
     ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
 
     // The engine still holds the first request when its client leaves; the next one goes on.
     first.stop();
     abandoned.wait();
-    auto next = std::async(std::launch::async, [&] { return send(second); });
+    auto next = std::async(std::launch::async, [&] { return textToImageFrom(second); });
     EXPECT_TRUE(waitUntil([&] { return engine.count() == 2; }, 5000));
     engine.release();
     const auto answered = next.get();
@@ -351,15 +349,10 @@ TEST(BackendSettingsTest, ReadsTheBackendObjectNamingBadFields)
 TEST_F(BackendTest, StoppingEndsEngineCallsAndWaits)
 {
     engine.set("/sdapi/v1/txt2img", {200, "", true});
-    auto send = [this](httplib::Client &client) {
-        const QJsonObject parameters = generationParameters();
-        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
-        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
-    };
     httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port());
-    auto running = std::async(std::launch::async, [&] { return send(first); });
+    auto running = std::async(std::launch::async, [&] { return textToImageFrom(first); });
     ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
-    auto waiting = std::async(std::launch::async, [&] { return send(second); });
+    auto waiting = std::async(std::launch::async, [&] { return textToImageFrom(second); });
     ASSERT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
 
     service->stop(); // returns although the engine still holds its request
