@@ -104,6 +104,22 @@ void BM_Upscale4xAnswer512(benchmark::State &state)
 }
 BENCHMARK(BM_Upscale4xAnswer512)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One request of a burst: a 4x upscale of jpeg when n is odd, a text-to-image otherwise.
+httplib::Result burstRequest(const Service &s, httplib::Client &client, const std::string &jpeg, int n)
+{
+    if (n % 2) {
+        const QJsonObject claims{{"iat", now() - 30}, {"exp", now() + 60}, {"jti", s.settings.jti}};
+        return client.Post("/enhance_image", s.headers(Hs256Token::sign(claims, s.settings.enhancementKey)),
+                           httplib::MultipartFormDataItems{{"image", jpeg, "test.jpeg", "image/jpeg"}, {"outscale", "4", "", ""}});
+    }
+    const QJsonObject parameters{{"prompt", picture512().prompt}, {"negative_prompt", ""}, {"scale", 7},
+                                 {"num_inference_steps", 20}, {"seed", n}, {"width", 512}, {"height", 512},
+                                 {"scheduler", "euler_a"}, {"model_name", ""}, {"iat", now() - 1}, {"exp", now() + 60},
+                                 {"upscale", true}, {"hide_nsfw", true}};
+    return client.Post("/txt2img", s.headers(Hs256Token::sign(parameters, s.settings.generationKey)),
+                       httplib::MultipartFormDataItems{{"data", QJsonDocument(parameters).toJson().toStdString(), "", ""}});
+}
+
 // The service's memory after bursts of load: rounds of eight clients at once, each asking for
 // pictures and 4x upscales (2048 x 2048 answers); the resident size at rest after the first and
 // the last round, and the peak. Argument 1 gives memory back whenever the service is idle, 0
@@ -128,22 +144,7 @@ void BM_ServiceMemoryAfterBursts(benchmark::State &state)
                     httplib::Client client("127.0.0.1", s.service->port());
                     client.set_read_timeout(60, 0);
                     for (int i = 0; i < requestsEach; ++i) {
-                        httplib::Result result;
-                        if ((c + i) % 2) {
-                            const QJsonObject claims{{"iat", now() - 30}, {"exp", now() + 60}, {"jti", s.settings.jti}};
-                            result = client.Post("/enhance_image", s.headers(Hs256Token::sign(claims, s.settings.enhancementKey)),
-                                                 httplib::MultipartFormDataItems{{"image", jpeg, "test.jpeg", "image/jpeg"},
-                                                                                 {"outscale", "4", "", ""}});
-                        } else {
-                            QJsonObject parameters{{"prompt", picture512().prompt}, {"negative_prompt", ""}, {"scale", 7},
-                                                   {"num_inference_steps", 20}, {"seed", c * 100 + i}, {"width", 512},
-                                                   {"height", 512}, {"scheduler", "euler_a"}, {"model_name", ""},
-                                                   {"iat", now() - 1}, {"exp", now() + 60}, {"upscale", true},
-                                                   {"hide_nsfw", true}};
-                            result = client.Post("/txt2img", s.headers(Hs256Token::sign(parameters, s.settings.generationKey)),
-                                                 httplib::MultipartFormDataItems{
-                                                     {"data", QJsonDocument(parameters).toJson().toStdString(), "", ""}});
-                        }
+                        const httplib::Result result = burstRequest(s, client, jpeg, c + i);
                         failures += !result || result->status != 200;
                     }
                 });
