@@ -1,6 +1,7 @@
 // The headless --generate and --edit modes as a user runs them: the dreamloom executable against
 // its embedded service, or against a local service with test control named by a deployment file.
 #include "deploymentsettings.h"
+#include "dreamloomrun.h"
 #include "eventloop.h"
 #include "fakeengine.h"
 #include "localservice.h"
@@ -13,49 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace {
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QByteArray outBytes; // standard output as written
-};
-
-// Runs dreamloom with arguments, its home, documents and preferences in home; with a network
-// namespace, inside it; with addressSpace, limited to that many bytes of address space.
-Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {},
-                     rlim_t addressSpace = RLIM_INFINITY)
-{
-    QProcess process;
-    process.setChildProcessModifier([addressSpace] {
-        const rlimit limit{addressSpace, addressSpace};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // The limit stands for memory: the allocator's per-thread arenas reserve address space
-    // they never use, so a limited run keeps to two.
-    if (addressSpace != RLIM_INFINITY)
-        environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(home.path());
-    if (netns.isEmpty())
-        process.start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
-    else
-        process.start(QStringLiteral("ip"),
-                      QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    const QByteArray out = process.readAllStandardOutput();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromLocal8Bit(out),
-            QString::fromLocal8Bit(process.readAllStandardError()), out};
-}
-
 // Writes the deployment file of service (started with settings) into home; returns the
 // arguments that name it.
 QStringList deploymentOf(const LocalService &service, DeploymentSettings settings, const QTemporaryDir &home)
