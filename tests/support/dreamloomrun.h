@@ -3,25 +3,36 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 // The dreamloom executable (DREAMLOOM_EXECUTABLE) run as a user runs it, headless.
 struct Outcome {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as written
 };
 
 // Runs dreamloom with arguments, its home, documents and preferences in home; with a network
-// namespace, inside it.
-inline Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {})
+// namespace, inside it; with addressSpace, limited to that many bytes of address space.
+inline Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {},
+                            rlim_t addressSpace = RLIM_INFINITY)
 {
     QProcess process;
+    process.setChildProcessModifier([addressSpace] {
+        const rlimit limit{addressSpace, addressSpace};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The limit stands for memory: the allocator's per-thread arenas reserve address space
+    // they never use, so a limited run keeps to two.
+    if (addressSpace != RLIM_INFINITY)
+        environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(home.path());
     if (netns.isEmpty())
@@ -30,7 +41,7 @@ inline Outcome runDreamloom(const QTemporaryDir &home, const QStringList &argume
         process.start(QStringLiteral("ip"),
                       QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromLocal8Bit(out),
+            QString::fromLocal8Bit(process.readAllStandardError()), out};
 }
