@@ -28,7 +28,8 @@ const std::array<Subject, 52> &table()
          0,
          {},
          nullptr},
-        {"sky", {"sky", "clouds", "cloud", "heaven", "skies"}, Place::Setting, 85, 0, {}, nullptr},
+        // The sky is the setting only when no ground is named.
+        {"sky", {"sky", "clouds", "cloud", "heaven", "skies"}, Place::Setting, 40, 0, {}, nullptr},
         {"mountain",
          {"mountain", "mountains", "peak", "peaks", "hills", "valley", "alps", "volcano"},
          Place::Setting,
