@@ -39,7 +39,7 @@ void printShares()
         return;
     std::printf("\nShares measured in this run:\n");
     for (const Share &s : shares())
-        std::printf("  %s: %.2f %% (goal: under %.2g %%%s)\n", s.benchmark.c_str(), 100 * s.share,
+        std::printf("  %s: %.2f %% (goal: under %.3g %%%s)\n", s.benchmark.c_str(), 100 * s.share,
                     100 * s.goal, s.share >= s.goal ? ", MISSED" : "");
 }
 

@@ -77,6 +77,7 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(tapWhenShown(window, "yourArtsTab"));
     QQuickItem *page = shownItem(window, "yourArtsPage");
     ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->mapToScene({0, 0}).x() == 0; })); // slid in
     auto *gallery = page->property("collection").value<HomeYourArtsCollection *>();
     ASSERT_TRUE(gallery);
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));

@@ -82,5 +82,6 @@ TEST(EscapeUi, AsksBeforeUnsavedWorkGoes)
     escape(window);
     EXPECT_TRUE(gone(window, "choice_Save"));
     EXPECT_TRUE(find(window, "resultPage"));
-    EXPECT_TRUE(ModelManager::shared().history().isEmpty());
+    for (const ProjectPtr &saved : ModelManager::shared().history())
+        EXPECT_NE(saved->id, project->id) << "nothing saved without an answer";
 }

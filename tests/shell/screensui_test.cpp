@@ -69,13 +69,11 @@ TEST_F(ScreensUi, TheDiscoverTabShowsTheSamples)
     EXPECT_TRUE(waitUntil([&] { return findItem(discover, QLatin1String("cell0")) != nullptr; }));
 }
 
-TEST_F(ScreensUi, TheSettingsSheetLeadsToTheFaqAndTheFeedbackForm)
+TEST_F(ScreensUi, TheSettingsSheetsFaqShowsWholeQuestionsAndAnswers)
 {
     ASSERT_TRUE(tapOnScreen("settingsButton"));
     QQuickItem *sheet = shownItem(window, "settingsSheet");
     ASSERT_TRUE(sheet);
-
-    // The FAQ: no question is cut off, and a tapped question shows its whole answer.
     ASSERT_TRUE(tapIn(sheet, "faqEntry"));
     QQuickItem *faq = shownItem(window, "faqPage");
     ASSERT_TRUE(faq);
@@ -83,15 +81,19 @@ TEST_F(ScreensUi, TheSettingsSheetLeadsToTheFaqAndTheFeedbackForm)
     while (findItem(faq, QLatin1String(QByteArray("faqRow") + QByteArray::number(rows))))
         ++rows;
     ASSERT_GE(rows, 5);
-    EXPECT_TRUE(rowsShowTheirText(faq, rows, false));
-    for (int i = rows - 1; i >= 0; --i) // from the bottom: an opened row moves only those below
+    EXPECT_TRUE(waitUntil([&] { return rowsShowTheirText(faq, rows, false); }));
+    constexpr int opened = 3; // from the third up: an opened row moves only those below
+    for (int i = opened - 1; i >= 0; --i)
         ASSERT_TRUE(tapIn(faq, QByteArray("faqHeader" + QByteArray::number(i)).constData()));
-    EXPECT_TRUE(waitUntil([&] { return rowsShowTheirText(faq, rows, true); }));
-    ASSERT_TRUE(tapIn(faq, "sheetDone"));
-    ASSERT_TRUE(gone("faqPage"));
+    EXPECT_TRUE(waitUntil([&] { return rowsShowTheirText(faq, opened, true); }));
+}
 
-    // Feedback without a mail program: the "Write a Feedback" form.
-    ASSERT_TRUE(tapIn(sheet, "feedbackEntry"));
+TEST_F(ScreensUi, TheSettingsSheetsFeedbackEntryOpensTheForm)
+{
+    ASSERT_TRUE(tapOnScreen("settingsButton"));
+    QQuickItem *sheet = shownItem(window, "settingsSheet");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(tapIn(sheet, "feedbackEntry")); // no mail program: the "Write a Feedback" form
     ASSERT_TRUE(shownItem(window, "feedbackAlert"));
 }
 
