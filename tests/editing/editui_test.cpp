@@ -1,7 +1,7 @@
 // The edit screen in the app's window, headless, against the local service: the result screen's
 // "Edit", the brush tool, a mouse drag across the picture removes what it covered, Ctrl+Z
-// brings the picture back, Escape leaves; the live band's soft edge; "Done" under the loading
-// overlay.
+// brings the picture back, Escape asks before the edit is lost and leaves; the live band's soft
+// edge; "Done" under the loading overlay.
 #include "edit.h"
 #include "localserviceapp.h"
 #include "navigator.h"
@@ -86,8 +86,17 @@ TEST_F(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(edit->image(), *jpegRoundTrip(edited));
 
-    // WHEN Escape, THEN the screen leaves and the generation keeps its picture
+    // WHEN Escape, THEN it asks before the edit is lost; Escape again keeps the screen
     QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return edit->alerts()->top() != nullptr; }));
+    EXPECT_EQ(edit->alerts()->top()->title(), QStringLiteral("Discard edits?"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return edit->alerts()->top() == nullptr; }));
+    EXPECT_TRUE(find(window, "editPage"));
+
+    // WHEN Escape and "Discard", THEN the screen leaves and the generation keeps its picture
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(tapWhenShown(window, "choice_Discard"));
     ASSERT_TRUE(waitUntil([&] { return find(window, "editPage") == nullptr; }));
     EXPECT_EQ(model->imageOutput(), original);
     EXPECT_EQ(ModelManager::shared()._editModel, nullptr);

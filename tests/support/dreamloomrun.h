@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/resource.h>
 
 // The dreamloom executable (DREAMLOOM_EXECUTABLE) run as a user runs it, headless.
@@ -13,13 +14,16 @@ struct Outcome {
     QByteArray outBytes; // standard output as written
 };
 
-// Runs dreamloom with arguments, its home, documents and preferences in home; with a network
-// namespace, inside it; with addressSpace, limited to that many bytes of address space.
-inline Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {},
-                            rlim_t addressSpace = RLIM_INFINITY)
+// Starts dreamloom with arguments, its home, documents and preferences in home, with the extra
+// environment given; with a network namespace, inside it; with addressSpace, limited to that
+// many bytes of address space. Without a platform in extra, it has no display.
+inline std::unique_ptr<QProcess> startDreamloom(const QTemporaryDir &home, const QStringList &arguments,
+                                                const QString &netns = {},
+                                                const QProcessEnvironment &extra = {},
+                                                rlim_t addressSpace = RLIM_INFINITY)
 {
-    QProcess process;
-    process.setChildProcessModifier([addressSpace] {
+    auto process = std::make_unique<QProcess>();
+    process->setChildProcessModifier([addressSpace] {
         const rlimit limit{addressSpace, addressSpace};
         ::setrlimit(RLIMIT_AS, &limit);
     });
@@ -33,15 +37,30 @@ inline Outcome runDreamloom(const QTemporaryDir &home, const QStringList &argume
     // they never use, so a limited run keeps to two.
     if (addressSpace != RLIM_INFINITY)
         environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(home.path());
+    environment.insert(extra);
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(home.path());
     if (netns.isEmpty())
-        process.start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
+        process->start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
     else
-        process.start(QStringLiteral("ip"),
-                      QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
+        process->start(QStringLiteral("ip"),
+                       QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
+    return process;
+}
+
+// Waits for a started run to end.
+inline Outcome finish(QProcess &process)
+{
     EXPECT_TRUE(process.waitForFinished(60000));
     const QByteArray out = process.readAllStandardOutput();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromLocal8Bit(out),
             QString::fromLocal8Bit(process.readAllStandardError()), out};
+}
+
+// Runs dreamloom with arguments, its home, documents and preferences in home; with a network
+// namespace, inside it; with addressSpace, limited to that many bytes of address space.
+inline Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {},
+                            rlim_t addressSpace = RLIM_INFINITY)
+{
+    return finish(*startDreamloom(home, arguments, netns, {}, addressSpace));
 }
