@@ -3,6 +3,7 @@
 #include "home.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "promptrules.h"
 #include "result.h"
 
 Advanced::Advanced(QObject *parent) : Advanced(ModelManager::shared(), Navigator::shared(), parent)
@@ -70,7 +71,7 @@ bool Advanced::generate()
             resultScreen->regenerate(false, true);
         return true;
     }
-    if (manager._model->prompt.isEmpty()) {
+    if (PromptRules::isBlank(manager._model->prompt)) {
         emit message(Home::emptyPromptMessage);
         return false;
     }
