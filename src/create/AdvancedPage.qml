@@ -39,7 +39,7 @@ Rectangle {
         onEditingEnded: root.forceActiveFocus()
     }
     // The controls, wired to this screen's model once the page is complete.
-    AdvancedNegativePromptSearch { id: negativeSearch }
+    AdvancedNegativePromptSearch { id: negativeSearch; onMessage: (text) => alert.show(text) }
     AdvancedRatio { id: ratio; onCloseBox: ratioBox.disappear() }
     AdvancedStep { id: steps }
     AdvancedPromptStrength { id: strength }
@@ -122,6 +122,7 @@ Rectangle {
                     anchors.topMargin: promptTitle.y + promptTitle.height + 2
                     anchors.margins: 6
                     onActiveFocusChanged: if (activeFocus) advanced.keyboardHidden()
+                    onMessage: (text) => alert.show(text)
                 }
             }
 
@@ -319,6 +320,17 @@ Rectangle {
         id: d
         readonly property bool anyBoxOpen: ratioBox.open || stepsBox.open || strengthBox.open
                                            || themeBox.open || imageBox.open
+        function darkenPathBar(item) {
+            for (const child of item.children) {
+                if (child.upButton !== undefined && child.background) {
+                    child.background.color = Colors.color("Dropdown")
+                    return true
+                }
+                if (d.darkenPathBar(child))
+                    return true
+            }
+            return false
+        }
     }
 
     // The desktop's photo library picker.
@@ -329,10 +341,16 @@ Rectangle {
         nameFilters: PhotoPickerDialog.nameFilters()
         onAccepted: PhotoPickerDialog.finish(selectedFile)
         onRejected: PhotoPickerDialog.cancel()
+        // The window's palette colours the dialog, except its path bar, which the style leaves
+        // white under the palette's white folder names.
+        onVisibleChanged: if (visible) Qt.callLater(() => d.darkenPathBar(root.Overlay.overlay))
     }
     Connections {
         target: PhotoPickerDialog
-        function onPresentRequested() { fileDialog.open() }
+        function onPresentRequested() {
+            fileDialog.currentFolder = PhotoPickerDialog.startFolder()
+            fileDialog.open()
+        }
     }
 
     AlertView { id: alert }
