@@ -1,6 +1,7 @@
 // The road of one picture through the app's window, headless, against the local service:
 // home -> prompt -> Generate -> the picture -> Again -> "Done" -> "Save" -> the project in
-// "data.json"; double clicks start one request, and faded-out controls take no clicks.
+// "data.json"; double clicks start one request, and faded-out controls take no clicks. The
+// reveal of a picture moves nothing on the screen.
 #include "localserviceapp.h"
 #include "quickui.h"
 #include "result.h"
@@ -21,6 +22,17 @@ bool doubleClickWhenShown(QQuickWindow *window, const char *name)
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
                            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     return item;
+}
+
+// Where the picture and its prompt stand in the window.
+QList<QRectF> layoutOf(QQuickWindow *window)
+{
+    QList<QRectF> rects;
+    for (const char *name : {"picture", "promptLabel", "regenerationStrip"}) {
+        const QQuickItem *item = find(window, name);
+        rects.append(item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF());
+    }
+    return rects;
 }
 } // namespace
 
@@ -94,4 +106,41 @@ TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
         EXPECT_TRUE(json.contains(name.toUtf8())) << name.toStdString();
         EXPECT_FALSE(QImage(QDir(app.store->imageDirectory()).filePath(name)).isNull()) << name.toStdString();
     }
+}
+
+TEST(ResultUi, TheRevealOfEachPictureMovesNothing)
+{
+    LocalServiceApp app;
+    ASSERT_TRUE(app.start({.testControl = true}));
+    startAsReturningUser();
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = activeAppWindow(engine);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(tapWhenShown(window, "promptInput"));
+    typeInto(window, find(window, "promptInput"), "a lighthouse at dusk");
+    app.service->queueFault("/txt2img", {.delayMs = 1500}); // time to look at the loading screen
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+    QQuickItem *tools = find(window, "againButton")->parentItem();
+
+    // The first picture, then a second one, which brings the delete tool.
+    for (int generations : {1, 2}) {
+        SCOPED_TRACE(generations);
+        ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Generating; }));
+        ASSERT_TRUE(waitUntil([&] { return !find(window, "navigation")->property("busy").toBool(); }));
+        const QList<QRectF> loading = layoutOf(window);
+        ASSERT_FALSE(loading.first().isEmpty());
+        ASSERT_TRUE(waitUntil([&] {
+            return result->state() == Result::State::Showing && result->blurRadius() == 0 &&
+                   fullyShown(tools);
+        }, 15000));
+        EXPECT_EQ(layoutOf(window), loading);
+        EXPECT_EQ(result->project()->re_generate.size(), generations);
+        if (generations == 1) {
+            app.service->queueFault("/txt2img", {.delayMs = 1500});
+            ASSERT_TRUE(tapWhenShown(window, "againButton"));
+        }
+    }
+    EXPECT_TRUE(find(window, "deleteButton"));
 }
