@@ -60,9 +60,9 @@ std::optional<Pasted> pastePrompt(const QString &prompt, const std::optional<QSt
         return std::nullopt;
     if (!piece.startsWith(QChar(u',')))
         piece.prepend(separator);
-    const QString result = tidyPrompt(prompt) + piece;
+    const QString result = tidyPrompt(tidyPrompt(prompt) + piece);
     if (fits(result))
-        return Pasted{tidyPrompt(result)};
+        return Pasted{result};
     return Pasted{tidyPrompt(firstCharacters(result, maxPromptLength)), false};
 }
 } // namespace PromptRules

@@ -192,22 +192,16 @@ Rectangle {
         Behavior on opacity { NumberAnimation { duration: 1000 } }
 
         Row {
-            // A line tall while the labels are empty (a picture on its way).
-            height: sizeMetrics.height
             spacing: 12
-            FontMetrics {
-                id: sizeMetrics
-                font: Fonts.font("Gelion-Medium", 13)
-            }
             Text {
                 objectName: "sizeLabel"
-                text: result.sizeText
+                text: result.sizeText || " " // a line tall while a picture is on its way
                 color: Colors.color("Gray50")
                 font: Fonts.font("Gelion-Medium", 13)
             }
             Text {
                 objectName: "fileSizeLabel"
-                text: result.fileSizeText
+                text: result.fileSizeText || " "
                 color: Colors.color("Gray50")
                 font: Fonts.font("Gelion-Medium", 13)
             }

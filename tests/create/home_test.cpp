@@ -161,14 +161,16 @@ TEST_F(HomeTest, GenerateOpensTheResultOnACopyOrShowsTheMessage)
     const auto previous = Project::create();
     manager._openProject = previous;
 
-    manager._model->prompt.clear();
-    EXPECT_FALSE(home.generate());
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("Please enter a prompt to create."));
-    EXPECT_EQ(manager._openProject, previous);
-    EXPECT_EQ(opened.count(), 0);
+    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral(" \t\n")}) {
+        manager._model->prompt = blank;
+        EXPECT_FALSE(home.generate());
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.takeFirst().at(0).toString(), QStringLiteral("Please enter a prompt to create."));
+        EXPECT_EQ(manager._openProject, previous);
+        EXPECT_EQ(opened.count(), 0);
+    }
 
-    manager._model->prompt = QStringLiteral(" "); // spaces are a prompt
+    manager._model->prompt = QStringLiteral(" a "); // white space around words stays
     manager._model->seed = 42;
     EXPECT_TRUE(home.generate());
     ASSERT_EQ(opened.count(), 1);
@@ -180,9 +182,9 @@ TEST_F(HomeTest, GenerateOpensTheResultOnACopyOrShowsTheMessage)
     const ModelPtr copy = project->re_generate.first();
     EXPECT_NE(copy, manager._model);
     EXPECT_NE(copy->id, manager._model->id);
-    EXPECT_EQ(copy->prompt, QStringLiteral(" "));
+    EXPECT_EQ(copy->prompt, QStringLiteral(" a "));
     EXPECT_EQ(copy->seed, 42);
-    EXPECT_EQ(manager._model->prompt, QStringLiteral(" ")) << "the shared model keeps its settings";
+    EXPECT_EQ(manager._model->prompt, QStringLiteral(" a ")) << "the shared model keeps its settings";
 }
 
 TEST_F(HomeTest, KeyboardToolFollowsThemeAndActiveButton)

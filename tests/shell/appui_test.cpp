@@ -2,6 +2,7 @@
 // of white space makes no picture on any screen.
 #include "localserviceapp.h"
 #include "modelmanager.h"
+#include "navigator.h"
 #include "quickui.h"
 #include "returninguser.h"
 
@@ -59,7 +60,7 @@ TEST(AppUi, APromptOfWhiteSpaceMakesNoPictureOnAnyScreen)
 {
     const struct Screen {
         const char *name;
-        bool newUser;             // the onboarding greets the user
+        bool onboarding;          // the onboarding comes over the home screen
         const char *opener;       // tapped to reach the prompt's screen, if any
         const char *page, *input, *generate, *message;
     } screens[] = {
@@ -73,8 +74,7 @@ TEST(AppUi, APromptOfWhiteSpaceMakesNoPictureOnAnyScreen)
         SCOPED_TRACE(screen.name);
         LocalServiceApp app;
         PreferencesStore::setShared(app.preferences);
-        if (!screen.newUser)
-            startAsReturningUser();
+        startAsReturningUser();
         ASSERT_TRUE(app.start({.testControl = true}));
         ModelManager::shared()._model = Model::create();
         ModelManager::shared()._openProject = nullptr;
@@ -82,6 +82,12 @@ TEST(AppUi, APromptOfWhiteSpaceMakesNoPictureOnAnyScreen)
         QQuickWindow *window = activeAppWindow(engine);
         ASSERT_TRUE(window);
 
+        if (screen.onboarding) {
+            Navigator::shared().openOnboarding();
+            QQuickItem *layer = shownItem(window, "onboarding");
+            ASSERT_TRUE(layer);
+            ASSERT_TRUE(waitUntil([&] { return layer->mapToScene({0, 0}).y() == 0; })); // slid in
+        }
         if (screen.opener)
             ASSERT_TRUE(tapWhenShown(window, screen.opener));
         QQuickItem *page = shownItem(window, screen.page);
