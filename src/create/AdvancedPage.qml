@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
@@ -320,8 +321,10 @@ Rectangle {
         id: d
         readonly property bool anyBoxOpen: ratioBox.open || stepsBox.open || strengthBox.open
                                            || themeBox.open || imageBox.open
+        readonly property Item overlay: root.T.Overlay.overlay
         function darkenPathBar(item) {
-            for (const child of item.children) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
                 if (child.upButton !== undefined && child.background) {
                     child.background.color = Colors.color("Dropdown")
                     return true
@@ -343,7 +346,7 @@ Rectangle {
         onRejected: PhotoPickerDialog.cancel()
         // The window's palette colours the dialog, except its path bar, which the style leaves
         // white under the palette's white folder names.
-        onVisibleChanged: if (visible) Qt.callLater(() => d.darkenPathBar(root.Overlay.overlay))
+        onVisibleChanged: if (visible) Qt.callLater(() => d.darkenPathBar(d.overlay))
     }
     Connections {
         target: PhotoPickerDialog
