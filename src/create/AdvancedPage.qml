@@ -234,26 +234,25 @@ Rectangle {
                     onAppeared: inputImage.appear()
                     onDisappeared: root.forceActiveFocus()
                     valueDelegate: Component {
+                        // The input picture, or "NoImage", each fading into the other.
                         Item {
                             PictureView {
+                                objectName: "imageHeaderPicture"
                                 anchors.fill: parent
                                 image: inputImage.image
                                 crop: true
-                                visible: inputImage.hasInput
+                                opacity: inputImage.hasInput ? 1 : 0
+                                visible: opacity > 0
+                                Behavior on opacity { NumberAnimation { duration: 250 } }
                             }
-                            Rectangle {
+                            Glyph {
+                                objectName: "imageHeaderNoImage"
                                 anchors.fill: parent
-                                visible: !inputImage.hasInput
-                                radius: 5
-                                color: "transparent"
-                                border.width: 2
-                                border.color: Colors.color("Gray50")
-                                Text {
-                                    anchors.centerIn: parent
-                                    text: "+"
-                                    color: Colors.color("Gray50")
-                                    font: Fonts.font("Gelion-SemiBold", 16)
-                                }
+                                kind: "noImage"
+                                color: Colors.color("Gray50")
+                                opacity: inputImage.hasInput ? 0 : 1
+                                visible: opacity > 0
+                                Behavior on opacity { NumberAnimation { duration: 250 } }
                             }
                         }
                     }

@@ -260,6 +260,8 @@ void Edit::done()
     m_manager.postChange(ChangeKind::regenFetch);
     m_manager.postChange(ChangeKind::modelChange);
     dismiss(true);
+    // The loading overlay covers the way out and goes with the screen, once it has left.
+    setBusy(true);
 }
 
 void Edit::close()

@@ -32,6 +32,7 @@ private:
     void itemSelected(IndexPath indexPath, QRectF pictureRect) override;
     LazyImage configureImage(qsizetype row) const override;
     QString itemKey(qsizetype row) const override;
+    QString itemId(qsizetype row) const override;
 
     void rebuildModels();
     void historyUpdated(const Notification &notification);

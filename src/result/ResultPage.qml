@@ -89,6 +89,44 @@ Rectangle {
             font: Fonts.font("Gelion-Medium", 22)
             TapHandler { onTapped: result.close() }
         }
+        // The strip's companion row: the same thumbnails, small, in a plain row.
+        Item {
+            anchors.centerIn: parent
+            width: Math.min(stackRow.implicitWidth, parent.width - 220)
+            height: 32
+            clip: true
+            visible: !d.discoverTools && stackThumbs.count > 1
+            Row {
+                id: stackRow
+                objectName: "regenerationStack"
+                spacing: 6
+                Repeater {
+                    id: stackThumbs
+                    model: result.strip
+                    delegate: Item {
+                        id: stackThumb
+                        required property int index
+                        required property var picture
+                        readonly property bool marked: index === result.strip.stackSelectedRow
+                        objectName: "stackThumb_" + index
+                        width: 32
+                        height: 32
+                        opacity: marked ? 1 : 0.6
+                        Behavior on opacity { NumberAnimation { duration: 250 } }
+                        PictureView { anchors.fill: parent; image: stackThumb.picture; crop: true }
+                        Rectangle {
+                            objectName: "stackThumbBorder"
+                            anchors.fill: parent
+                            color: "transparent"
+                            border.width: stackThumb.marked ? 3 : 0
+                            border.color: Colors.color("White")
+                            Behavior on border.width { NumberAnimation { duration: 250 } }
+                        }
+                        TapHandler { onTapped: result.strip.selectInStack(stackThumb.index) }
+                    }
+                }
+            }
+        }
         ResultButton {
             readonly property bool onboarding: root.mode === Result.Mode.Onboarding
             objectName: onboarding ? "finishButton" : "doneButton"

@@ -1,13 +1,15 @@
 // The road of one picture through the app's window, headless, against the local service:
 // home -> prompt -> Generate -> the picture -> Again -> "Done" -> "Save" -> the project in
 // "data.json"; double clicks start one request, and faded-out controls take no clicks. The
-// reveal of a picture moves nothing on the screen.
+// loading look and its loop; the strip's companion row; the reveal of a picture moves nothing.
 #include "localserviceapp.h"
+#include "navigator.h"
 #include "quickui.h"
 #include "result.h"
 #include "returninguser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,6 +110,79 @@ TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
     }
 }
 
+TEST(ResultUi, TheLoadingLoopStartsAFifthOfASecondAfterTheLoadingLook)
+{
+    // GIVEN the app, with the service taking its time
+    LocalServiceApp app;
+    ASSERT_TRUE(app.start({.testControl = true}));
+    app.service->queueFault("/txt2img", {.delayMs = 1500});
+    startAsReturningUser();
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = activeAppWindow(engine);
+    ASSERT_TRUE(window);
+
+    // WHEN a prompt is generated
+    ASSERT_TRUE(tapWhenShown(window, "promptInput"));
+    typeInto(window, find(window, "promptInput"), "a slow tide");
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+
+    // THEN the loading look shows its first frames at once and its loop starts 0.2 s later
+    EXPECT_TRUE(result->isFlicker());
+    EXPECT_EQ(result->flickerFrame(), 0);
+    EXPECT_FALSE(result->loopRunning());
+    ASSERT_TRUE(waitUntil([&] { return result->flickerFrame() != 0; }, 3000));
+    EXPECT_GE(sinceShown.elapsed(), Result::flickerMilliseconds);
+    EXPECT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 15000));
+}
+
+TEST(ResultUi, TheCompanionRowShowsTheTappedGeneration)
+{
+    // GIVEN a saved project of three generations, each its own colour, opened from the gallery
+    LocalServiceApp app;
+    ASSERT_TRUE(app.start());
+    auto project = Project::create();
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
+    for (const QColor &colour : colours) {
+        QImage picture(256, 256, QImage::Format_RGB32);
+        picture.fill(colour);
+        auto model = Model::create();
+        model->setImageOutput(picture);
+        project->re_generate.append(model);
+    }
+    ModelManager::shared()._openProject = project;
+    startAsReturningUser();
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = activeAppWindow(engine);
+    ASSERT_TRUE(window);
+    Navigator::shared().openResult(Navigator::Art);
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+
+    // WHEN the third thumbnail of the row in the top bar is tapped
+    ASSERT_TRUE(shownItem(window, "regenerationStack"));
+    QQuickItem *third = find(window, "stackThumb_2");
+    ASSERT_TRUE(third);
+    tap(window, third); // unmarked thumbnails stand at 0.6
+
+    // THEN the screen shows the third generation, and the row marks it alone
+    ASSERT_TRUE(waitUntil([&] { return result->picture().pixelColor(8, 8) == colours[2]; }));
+    EXPECT_EQ(project->index, 2);
+    QQuickItem *row = find(window, "regenerationStack");
+    ASSERT_TRUE(waitUntil([&] { return third->opacity() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem *thumb = findItem(row, QLatin1String(QByteArray("stackThumb_") + QByteArray::number(i)));
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(thumb->opacity(), i == 2 ? 1 : 0.6) << i;
+        const QQuickItem *border = findItem(thumb, QLatin1String("stackThumbBorder"));
+        EXPECT_EQ(border->property("border").value<QObject *>()->property("width").toReal(), i == 2 ? 3 : 0)
+            << i;
+    }
+}
+
 TEST(ResultUi, TheRevealOfEachPictureMovesNothing)
 {
     LocalServiceApp app;
@@ -143,4 +218,3 @@ TEST(ResultUi, TheRevealOfEachPictureMovesNothing)
         }
     }
     EXPECT_TRUE(find(window, "deleteButton"));
-}
