@@ -218,3 +218,4 @@ TEST(ResultUi, TheRevealOfEachPictureMovesNothing)
         }
     }
     EXPECT_TRUE(find(window, "deleteButton"));
+}

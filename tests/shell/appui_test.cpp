@@ -88,8 +88,9 @@ TEST(AppUi, APromptOfWhiteSpaceMakesNoPictureOnAnyScreen)
             ASSERT_TRUE(layer);
             ASSERT_TRUE(waitUntil([&] { return layer->mapToScene({0, 0}).y() == 0; })); // slid in
         }
-        if (screen.opener)
+        if (screen.opener) {
             ASSERT_TRUE(tapWhenShown(window, screen.opener));
+        }
         QQuickItem *page = shownItem(window, screen.page);
         ASSERT_TRUE(page);
         QTest::qWait(500); // the page's entrance
