@@ -22,6 +22,27 @@ std::vector<Ratio> &ratios()
     return list;
 }
 
+struct Share {
+    std::string benchmark;
+    double share, goal;
+};
+
+std::vector<Share> &shares()
+{
+    static std::vector<Share> list;
+    return list;
+}
+
+void printShares()
+{
+    if (shares().empty())
+        return;
+    std::printf("\nShares measured in this run:\n");
+    for (const Share &s : shares())
+        std::printf("  %s: %.2f %% (goal: under %.3g %%%s)\n", s.benchmark.c_str(), 100 * s.share,
+                    100 * s.goal, s.share >= s.goal ? ", MISSED" : "");
+}
+
 struct Times {
     double realNs = 0, cpuNs = 0;
 };
@@ -79,6 +100,11 @@ bool add(const char *benchmark, const char *reference, double goal)
     return true;
 }
 
+void addShare(const char *benchmark, double share, double goal)
+{
+    shares().push_back({benchmark, share, goal});
+}
+
 bool brief()
 {
     return qEnvironmentVariableIsSet("DREAMLOOM_BENCH_BRIEF");
@@ -100,6 +126,7 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    printShares();
     benchmark::Shutdown();
     return 0;
 }

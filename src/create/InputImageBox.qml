@@ -72,7 +72,10 @@ Column {
                     horizontalAlignment: Text.AlignHCenter
                 }
             }
-            MouseArea { anchors.fill: parent; onClicked: root.controller.pick() }
+            ButtonArea {
+                name: qsTr("Upload an image")
+                onTapped: root.controller.pick()
+            }
         }
 
         // An input: the picture, 160 wide, and "Clear Image", over a blurred copy of it.
@@ -106,7 +109,10 @@ Column {
                 readonly property size pictureSize: root.controller.imageSize
                 height: pictureSize.width > 0 ? width * pictureSize.height / pictureSize.width : 116
                 image: root.controller.image
-                MouseArea { anchors.fill: parent; onClicked: root.controller.pick() }
+                ButtonArea {
+                    name: qsTr("Choose another image")
+                    onTapped: root.controller.pick()
+                }
             }
             Rectangle {
                 objectName: "clearImageButton"
@@ -122,7 +128,10 @@ Column {
                     color: Colors.color("Sub_Red")
                     font: Fonts.font("Gelion-Medium", 11)
                 }
-                MouseArea { anchors.fill: parent; onClicked: root.controller.clear() }
+                ButtonArea {
+                    name: qsTr("Clear Image")
+                    onTapped: root.controller.clear()
+                }
             }
         }
         DropArea {
@@ -152,6 +161,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - strengthCaption.width - strengthValue.width - 20
             height: 22
+            name: qsTr("Image strength")
             slider: root.controller.slider
         }
         Text {

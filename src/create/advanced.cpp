@@ -3,6 +3,7 @@
 #include "home.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "palette.h"
 #include "promptrules.h"
 #include "result.h"
 
@@ -95,6 +96,11 @@ void Advanced::seed()
 {
     setKeyType(Seed);
     m_manager->notifications().post(QStringLiteral("home.seed.forcus"));
+}
+
+void Advanced::promptGuides()
+{
+    m_navigator->openGuides(Palette::color(QStringLiteral("Black")));
 }
 
 void Advanced::toolPress(const QString &suffix)

@@ -16,6 +16,17 @@ Rectangle {
     // The screen has left (the navigation stack pops it).
     signal closed()
 
+    // Escape: the alert on top goes its way out; else "Done" (which asks before unsaved work
+    // goes), or "Cancel" while a picture is on its way.
+    function back() {
+        if (result.alerts.top)
+            result.alerts.top.dismiss()
+        else if (d.showing)
+            result.doneHistory()
+        else
+            result.cancel()
+    }
+
     objectName: "resultPage"
     color: Colors.color("Black")
 
@@ -87,7 +98,11 @@ Rectangle {
             text: "✕"
             color: Colors.color("White")
             font: Fonts.font("Gelion-Medium", 22)
-            TapHandler { onTapped: result.close() }
+            ButtonArea {
+                anchors.margins: -8
+                name: qsTr("Close")
+                onTapped: result.close()
+            }
         }
         // The strip's companion row: the same thumbnails, small, in a plain row.
         Item {
@@ -264,7 +279,11 @@ Rectangle {
                 text: qsTr("Copy")
                 color: Colors.color("Primary")
                 font: Fonts.font("Gelion-SemiBold", 14)
-                TapHandler { onTapped: d.discoverTools ? result.copyProm2() : result.copyProm() }
+                ButtonArea {
+                    anchors.margins: -6
+                    name: qsTr("Copy the prompt")
+                    onTapped: d.discoverTools ? result.copyProm2() : result.copyProm()
+                }
             }
         }
     }
@@ -300,7 +319,13 @@ Rectangle {
                 border.color: Colors.color("White")
                 Behavior on border.width { NumberAnimation { duration: 250 } }
             }
-            TapHandler { onTapped: result.strip.select(thumb.index) }
+            ButtonArea {
+                role: Accessible.RadioButton
+                name: qsTr("Generation %1").arg(thumb.index + 1)
+                checked: thumb.selected
+                ringRadius: 0
+                onTapped: result.strip.select(thumb.index)
+            }
         }
     }
 

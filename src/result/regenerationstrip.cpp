@@ -45,6 +45,13 @@ void RegenerationStrip::start()
         if (const auto row = n.position())
             fetchRemove(*row);
     });
+    // Both rows mark the generation the screen shows, whichever row (or the screen) chose it.
+    center.addObserver(changeName(ChangeKind::modelChange), this, [this](const Notification &n) {
+        const auto row = n.position();
+        const int shown = row ? int(*row) : m_project ? int(m_project->index) : -1;
+        markSelected(shown);
+        markStackSelected(m_selected);
+    });
     m_manager.postChange(ChangeKind::regenFetch);
 }
 

@@ -12,7 +12,8 @@ class ModelManager;
 // It follows "result.regen.fetch" (reload) and "result.regen.remove" (drop one position) and
 // announces a tap with "result.model.change". It never changes the project's list.
 // The same thumbnails feed the strip's companion row, a plain row whose tapped thumbnail is
-// marked (stackSelectedRow) and announced with "result.model.change" alone.
+// marked (stackSelectedRow) and announced with "result.model.change" alone. Both rows mark the
+// generation "result.model.change" names.
 class RegenerationStrip : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

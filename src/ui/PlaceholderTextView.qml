@@ -8,6 +8,8 @@ TextArea {
 
     property string placeHolder
     property color placeHolderColor: Qt.rgba(1, 1, 1, 0.5)
+    // What a screen reader calls the field.
+    property string name: placeHolder
 
     // Shows text that came from elsewhere (a keyword, a style, random, paste, clear): the caret
     // goes to its end, where typing continues. After a refused edit (text is what was there
@@ -25,6 +27,11 @@ TextArea {
     wrapMode: TextEdit.Wrap
     background: null
     selectByMouse: true
+    activeFocusOnTab: true
+    Accessible.name: root.name
+    // Tab moves to the next control: a prompt holds no tabs.
+    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     // Where the typed text starts.
     Text {

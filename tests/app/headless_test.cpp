@@ -263,3 +263,35 @@ TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
         EXPECT_FALSE(QFile::exists(path("out.jpg"))) << c.what;
     }
 }
+
+TEST_F(HeadlessTest, EveryPageRendersWithoutAWarning)
+{
+    // The pages, as the command line names them when it refuses an unknown one.
+    const Outcome refused = dreamloom({"--screenshot", path("x.png"), "--page", "nowhere"});
+    const QRegularExpression list(QStringLiteral("--page takes one of (.+), not nowhere"));
+    const QStringList pages = list.match(refused.err).captured(1).split(QStringLiteral(", "));
+    for (const char *page : {"create", "styles", "discover", "your-arts", "result", "advanced",
+                             "onboarding", "settings", "faq", "guides", "feedback", "rating", "edit"})
+        EXPECT_TRUE(pages.contains(QLatin1String(page))) << page;
+
+    QTemporaryDir runtime; // 0700, as the platform wants it
+    QProcessEnvironment window;
+    window.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.insert(QStringLiteral("QT_FATAL_WARNINGS"), QStringLiteral("1"));
+    window.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    constexpr int atOnce = 4; // each mostly waits for its page's animations
+    for (qsizetype first = 0; first < pages.size(); first += atOnce) {
+        std::vector<std::pair<QString, std::unique_ptr<QProcess>>> runs;
+        for (qsizetype i = first; i < std::min(pages.size(), first + atOnce); ++i)
+            runs.emplace_back(pages.at(i),
+                              startDreamloom(home, {"--screenshot", path(pages.at(i) + ".png"),
+                                                    "--page", pages.at(i)},
+                                             {}, window));
+        for (auto &[page, process] : runs) {
+            const Outcome run = finish(*process);
+            EXPECT_EQ(run.exitCode, 0) << page.toStdString() << ": " << run.err.toStdString();
+            EXPECT_EQ(run.err, QString()) << page.toStdString();
+            EXPECT_FALSE(QImage(path(page + ".png")).isNull()) << page.toStdString();
+        }
+    }
+}

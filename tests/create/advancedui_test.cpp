@@ -27,6 +27,7 @@ protected:
         startAsReturningUser();
         window = activeAppWindow(engine);
         ASSERT_TRUE(window);
+        window->resize(390, 844); // a phone's size: the result screen's tool bar fits
     }
     void TearDown() override
     {
@@ -219,8 +220,8 @@ TEST_F(AdvancedUi, AdjustOnAResultRegeneratesItInTheNewShape)
     const QString id = result->project()->currentModel()->id;
 
     // WHEN Adjust, the ratio 9:16, and Apply
-    // (the result page's bottom tool bar lies below this test window: ask as its button does)
-    QMetaObject::invokeMethod(result, "adjust");
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(tapWhenShown("adjustButton"));
     ASSERT_TRUE(shown("advancedPage"));
     ASSERT_TRUE(settled());
     ASSERT_TRUE(tapWhenShown("ratioHeader"));

@@ -1,7 +1,7 @@
 // The edit screen in the app's window, headless, against the local service: the result screen's
 // "Edit", the brush tool, a mouse drag across the picture removes what it covered, Ctrl+Z
-// brings the picture back, Escape leaves; the live band's soft edge; "Done" under the loading
-// overlay.
+// brings the picture back, Escape asks before the edit is lost and leaves; the live band's soft
+// edge; "Done" under the loading overlay.
 #include "edit.h"
 #include "localserviceapp.h"
 #include "navigator.h"
@@ -14,49 +14,49 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A flat picture with a red bar, as the open project's only generation.
-QImage openPictureWithBar()
-{
-    QImage original(512, 512, QImage::Format_RGB32);
-    original.fill(QColor(70, 130, 180));
-    QPainter(&original).fillRect(QRect(180, 230, 150, 50), QColor(220, 30, 30));
-    auto model = Model::create();
-    model->setImageOutput(original);
-    auto project = Project::create();
-    project->re_generate.append(model);
-    ModelManager::shared()._openProject = project;
-    return original;
-}
+// The app on the local service with a flat picture with a red bar open on the result screen.
+class EditUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start());
+        original = QImage(512, 512, QImage::Format_RGB32);
+        original.fill(QColor(70, 130, 180));
+        QPainter(&original).fillRect(QRect(180, 230, 150, 50), QColor(220, 30, 30));
+        model = Model::create();
+        model->setImageOutput(original);
+        auto project = Project::create();
+        project->re_generate.append(model);
+        ModelManager::shared()._openProject = project;
+        startAsReturningUser();
+        window = activeAppWindow(engine);
+        ASSERT_TRUE(window);
+    }
 
-// The edit screen opened through the result screen's "Edit"; null when it did not come.
-Edit *openEdit(QQuickWindow *window)
-{
-    Navigator::shared().openResult(Navigator::Art);
-    QTest::qWait(1200); // the result screen's tool bar slides in
-    if (!tapWhenShown(window, "editButton"))
-        return nullptr;
-    Edit *edit = pageController<Edit>(window, "editPage");
-    QTest::qWait(500); // the push transition
-    return edit;
-}
+    // The edit screen opened through the result screen's "Edit"; null when it did not come.
+    Edit *openEdit()
+    {
+        Navigator::shared().openResult(Navigator::Art);
+        QTest::qWait(1200); // the result screen's tool bar slides in
+        if (!tapWhenShown(window, "editButton"))
+            return nullptr;
+        Edit *edit = pageController<Edit>(window, "editPage");
+        QTest::qWait(500); // the push transition
+        return edit;
+    }
+
+    LocalServiceApp app;
+    QImage original;
+    ModelPtr model;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
 } // namespace
 
-TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
+TEST_F(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
 {
-    // GIVEN the app on the local service, with a picture open on the result screen
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start());
-
-    const QImage original = openPictureWithBar();
-    const ModelPtr model = ModelManager::shared()._openProject->currentModel();
-
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
-
     // WHEN "Edit", then the brush tool
-    Edit *edit = openEdit(window);
+    Edit *edit = openEdit();
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->image(), original);
     ASSERT_TRUE(tapWhenShown(window, "tool_1"));
@@ -86,24 +86,26 @@ TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(edit->image(), *jpegRoundTrip(edited));
 
-    // WHEN Escape, THEN the screen leaves and the generation keeps its picture
+    // WHEN Escape, THEN it asks before the edit is lost; Escape again keeps the screen
     QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return edit->alerts()->top() != nullptr; }));
+    EXPECT_EQ(edit->alerts()->top()->title(), QStringLiteral("Discard edits?"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return edit->alerts()->top() == nullptr; }));
+    EXPECT_TRUE(find(window, "editPage"));
+
+    // WHEN Escape and "Discard", THEN the screen leaves and the generation keeps its picture
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(tapWhenShown(window, "choice_Discard"));
     ASSERT_TRUE(waitUntil([&] { return find(window, "editPage") == nullptr; }));
     EXPECT_EQ(model->imageOutput(), original);
     EXPECT_EQ(ModelManager::shared()._editModel, nullptr);
 }
 
-TEST(EditUi, TheLiveBandShowsAtTheBrushOpacityWithTheSoftEdgeOfItsHardness)
+TEST_F(EditUi, TheLiveBandShowsAtTheBrushOpacityWithTheSoftEdgeOfItsHardness)
 {
     // GIVEN the edit screen with the brush tool on the flat picture
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start());
-    openPictureWithBar();
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
-    Edit *edit = openEdit(window);
+    Edit *edit = openEdit();
     ASSERT_TRUE(edit);
     ASSERT_TRUE(tapWhenShown(window, "tool_1"));
     QQuickItem *picture = find(window, "editPicture");
@@ -150,17 +152,10 @@ TEST(EditUi, TheLiveBandShowsAtTheBrushOpacityWithTheSoftEdgeOfItsHardness)
     EXPECT_GE(soft, 10);
 }
 
-TEST(EditUi, DoneLeavesUnderTheLoadingOverlayThatGoesWithTheScreen)
+TEST_F(EditUi, DoneLeavesUnderTheLoadingOverlayThatGoesWithTheScreen)
 {
     // GIVEN the edit screen
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start());
-    openPictureWithBar();
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(openEdit(window));
+    ASSERT_TRUE(openEdit());
 
     // WHEN "Done"
     ASSERT_TRUE(tapWhenShown(window, "editDoneButton"));

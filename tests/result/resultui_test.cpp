@@ -36,21 +36,35 @@ QList<QRectF> layoutOf(QQuickWindow *window)
     }
     return rects;
 }
+
+// The app with its history in a fresh folder and the local service on loopback.
+class ResultUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start({.testControl = true}));
+        startAsReturningUser();
+        window = activeAppWindow(engine);
+        ASSERT_TRUE(window);
+    }
+    bool typePrompt(const QByteArray &text)
+    {
+        if (!tapWhenShown(window, "promptInput"))
+            return false;
+        typeInto(window, find(window, "promptInput"), text);
+        return true;
+    }
+
+    LocalServiceApp app;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
 } // namespace
 
-TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
+TEST_F(ResultUi, OnePictureFromPromptToTheSavedHistory)
 {
-    // GIVEN the app with its history in a fresh folder and the local service on loopback
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start({.testControl = true}));
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
-
     // WHEN a prompt is typed and Generate double-clicked
-    ASSERT_TRUE(tapWhenShown(window, "promptInput"));
-    typeInto(window, find(window, "promptInput"), "a lighthouse at dusk");
+    ASSERT_TRUE(typePrompt("a lighthouse at dusk"));
     ASSERT_TRUE(doubleClickWhenShown(window, "generateButton"));
 
     // THEN one result screen asks once and shows the picture, revealed out of its blur
@@ -110,20 +124,11 @@ TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
     }
 }
 
-TEST(ResultUi, TheLoadingLoopStartsAFifthOfASecondAfterTheLoadingLook)
+TEST_F(ResultUi, TheLoadingLoopStartsAFifthOfASecondAfterTheLoadingLook)
 {
-    // GIVEN the app, with the service taking its time
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start({.testControl = true}));
+    // WHEN a prompt is generated, the service taking its time
     app.service->queueFault("/txt2img", {.delayMs = 1500});
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
-
-    // WHEN a prompt is generated
-    ASSERT_TRUE(tapWhenShown(window, "promptInput"));
-    typeInto(window, find(window, "promptInput"), "a slow tide");
+    ASSERT_TRUE(typePrompt("a slow tide"));
     ASSERT_TRUE(tapWhenShown(window, "generateButton"));
     Result *result = pageController<Result>(window, "resultPage");
     ASSERT_TRUE(result);
@@ -139,11 +144,9 @@ TEST(ResultUi, TheLoadingLoopStartsAFifthOfASecondAfterTheLoadingLook)
     EXPECT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 15000));
 }
 
-TEST(ResultUi, TheCompanionRowShowsTheTappedGeneration)
+TEST_F(ResultUi, TheCompanionRowShowsTheTappedGeneration)
 {
     // GIVEN a saved project of three generations, each its own colour, opened from the gallery
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start());
     auto project = Project::create();
     const QColor colours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
     for (const QColor &colour : colours) {
@@ -154,10 +157,6 @@ TEST(ResultUi, TheCompanionRowShowsTheTappedGeneration)
         project->re_generate.append(model);
     }
     ModelManager::shared()._openProject = project;
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
     Navigator::shared().openResult(Navigator::Art);
     Result *result = pageController<Result>(window, "resultPage");
     ASSERT_TRUE(result);
@@ -168,9 +167,10 @@ TEST(ResultUi, TheCompanionRowShowsTheTappedGeneration)
     ASSERT_TRUE(third);
     tap(window, third); // unmarked thumbnails stand at 0.6
 
-    // THEN the screen shows the third generation, and the row marks it alone
+    // THEN the screen shows the third generation, and the row marks it alone, as the strip does
     ASSERT_TRUE(waitUntil([&] { return result->picture().pixelColor(8, 8) == colours[2]; }));
     EXPECT_EQ(project->index, 2);
+    EXPECT_EQ(result->strip()->selectedRow(), 2);
     QQuickItem *row = find(window, "regenerationStack");
     ASSERT_TRUE(waitUntil([&] { return third->opacity() == 1; }));
     for (int i = 0; i < 3; ++i) {
@@ -183,16 +183,9 @@ TEST(ResultUi, TheCompanionRowShowsTheTappedGeneration)
     }
 }
 
-TEST(ResultUi, TheRevealOfEachPictureMovesNothing)
+TEST_F(ResultUi, TheRevealOfEachPictureMovesNothing)
 {
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start({.testControl = true}));
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(tapWhenShown(window, "promptInput"));
-    typeInto(window, find(window, "promptInput"), "a lighthouse at dusk");
+    ASSERT_TRUE(typePrompt("a lighthouse at dusk"));
     app.service->queueFault("/txt2img", {.delayMs = 1500}); // time to look at the loading screen
     ASSERT_TRUE(tapWhenShown(window, "generateButton"));
     Result *result = pageController<Result>(window, "resultPage");
