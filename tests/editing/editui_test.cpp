@@ -31,14 +31,14 @@ TEST(EditUi, ADragRemovesWhatItCoveredAndUndoBringsItBack)
     QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
     Navigator::shared().openResult(Navigator::Art);
-    QTest::qWait(1200); // the result screen's tool bar slides in
+    ASSERT_TRUE(waitForStill(window)); // the result screen's tool bar has slid in
 
     // WHEN "Edit", then the brush tool
     ASSERT_TRUE(tapWhenShown(window, "editButton"));
     Edit *edit = pageController<Edit>(window, "editPage");
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->image(), original);
-    QTest::qWait(500); // the push transition
+    ASSERT_TRUE(waitForStill(window)); // the push transition has ended
     ASSERT_TRUE(tapWhenShown(window, "tool_1"));
     ASSERT_EQ(edit->tool(), Edit::Brush);
 

@@ -41,8 +41,8 @@ ProjectPtr generateAndSave(QQuickWindow *window, const QByteArray &prompt)
         !tapWhenShown(window, "doneButton") ||
         !waitUntil([&] { return result->alerts()->top() != nullptr; }))
         return failed("Done");
-    QTest::qWait(350); // the card's show animation
-    if (!tapWhenShown(window, "choice_Save") ||
+    if (!waitForStill(window) || // the card's show animation has ended
+        !tapWhenShown(window, "choice_Save") ||
         !waitUntil([&] { return find(window, "resultPage") == nullptr; }))
         return failed("Save");
     return project;
@@ -112,9 +112,8 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     // WHEN the newer one is deleted through its badge after a long press
     const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::qWait(700);
+    ASSERT_TRUE(waitUntil([&] { return gallery->onDeleteting(); })); // held until it counts as long
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
-    ASSERT_TRUE(gallery->onDeleteting());
     QQuickItem *badge = findItem(first, QLatin1String("deleteBadge"));
     ASSERT_TRUE(badge);
     ASSERT_TRUE(waitUntil([&] { return badge->opacity() == 1; }));
