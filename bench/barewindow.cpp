@@ -13,8 +13,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     Fonts::registerBundled();
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("textFont"),
-                                  Fonts::font(QStringLiteral("Gelion-SemiBold"), 20)}});
+    engine.setInitialProperties(
+        {{QStringLiteral("textFont"), Fonts::font(QStringLiteral("Gelion-SemiBold"), 20)}});
     engine.loadData(R"(
         import QtQuick
         Window {

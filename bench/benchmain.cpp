@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 struct Ratio {
     std::string benchmark, reference;
     double goal;
@@ -51,7 +52,8 @@ struct Times {
 
 // Stops the process when no benchmark finishes within the deadline: a benchmark that hangs
 // fails the run instead of holding it.
-class Watchdog {
+class Watchdog
+{
 public:
     explicit Watchdog(std::chrono::seconds deadline)
         : m_deadline(deadline), m_thread([this] { watch(); })
@@ -104,14 +106,16 @@ private:
 };
 
 // The console output, keeping each benchmark's time per iteration by name and its errors.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     explicit RatioReporter(Watchdog &watchdog) : m_watchdog(watchdog) {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        static const QRegularExpression suffixes(QStringLiteral("/(iterations|min_time|real_time|repeats)[^/]*"));
+        static const QRegularExpression suffixes(
+            QStringLiteral("/(iterations|min_time|real_time|repeats)[^/]*"));
         for (const Run &run : runs) {
             if (run.error_occurred)
                 m_errors.push_back(run.benchmark_name() + ": " + run.error_message);
@@ -178,7 +182,8 @@ void printGoals(const char *program)
     QFile missedFile(file);
     if (!missed || file.isEmpty() || !missedFile.open(QIODevice::Append | QIODevice::Text))
         return;
-    const QByteArray executable = QFileInfo(QString::fromLocal8Bit(program)).fileName().toLocal8Bit();
+    const QByteArray executable =
+        QFileInfo(QString::fromLocal8Bit(program)).fileName().toLocal8Bit();
     for (const Figure &figure : figures()) {
         if (figure.missed())
             missedFile.write(executable + '\t' + QByteArray::fromStdString(figure.name) + '\t' +
@@ -189,7 +194,8 @@ void printGoals(const char *program)
 }
 } // namespace
 
-namespace BenchRatios {
+namespace BenchRatios
+{
 bool add(const char *benchmark, const char *reference, double goal)
 {
     ratios().push_back({benchmark, reference, goal});

@@ -8,16 +8,18 @@
 #include <benchmark/benchmark.h>
 #include <string>
 
-namespace BenchWait {
+namespace BenchWait
+{
 // Runs the event loop until done() holds; after seconds, marks the benchmark failed with what
 // did not happen and returns false.
-template <typename Done>
+template<typename Done>
 bool until(benchmark::State &state, Done done, const std::string &what, int seconds = 30)
 {
     const QDeadlineTimer deadline(seconds * 1000);
     while (!done()) {
         if (deadline.hasExpired()) {
-            state.SkipWithError((what + " did not happen within " + std::to_string(seconds) + " s").c_str());
+            state.SkipWithError(
+                (what + " did not happen within " + std::to_string(seconds) + " s").c_str());
             return false;
         }
         QCoreApplication::processEvents();

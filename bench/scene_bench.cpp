@@ -19,6 +19,7 @@
 #include "returninguser.h"
 #include "samplehistory.h"
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <algorithm>
@@ -28,7 +29,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr int projectCount = 10000;
 constexpr double tickMs = 1000.0 / 60;
 
@@ -36,6 +38,12 @@ using Clock = std::chrono::steady_clock;
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A figure's name with the platform it was measured on ("offscreen", "xcb").
+std::string onPlatform(const char *name)
+{
+    return std::string(name) + " [" + QGuiApplication::platformName().toStdString() + "]";
 }
 
 // Whether item is drawn and at least partly inside its window.
@@ -51,19 +59,24 @@ bool onScreen(const QQuickItem *item)
 }
 
 // Counts the window's frames and, for each, whether what watched() looks for was in it.
-class FrameWatch {
+class FrameWatch
+{
 public:
     explicit FrameWatch(QQuickWindow *window)
     {
-        QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
-                         [this] { m_synced = m_watched && m_watched(); }, Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            m_swappedAt = Clock::now().time_since_epoch().count();
-            const int frame = ++m_frames;
-            int none = -1;
-            if (m_synced)
-                m_firstShown.compare_exchange_strong(none, frame);
-        }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window,
+            [this] { m_synced = m_watched && m_watched(); }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this] {
+                m_swappedAt = Clock::now().time_since_epoch().count();
+                const int frame = ++m_frames;
+                int none = -1;
+                if (m_synced)
+                    m_firstShown.compare_exchange_strong(none, frame);
+            },
+            Qt::DirectConnection);
     }
 
     // From now on, remembers the first frame for which watched() holds (called while the scene
@@ -74,7 +87,8 @@ public:
         m_watched = std::move(watched);
         m_start = m_frames;
     }
-    // Frames from the call of watch() to the first that showed it, counting that one; -1 until then.
+    // Frames from the call of watch() to the first that showed it, counting that one; -1 until
+    // then.
     int framesUntilShown() const
     {
         const int shown = m_firstShown;
@@ -107,6 +121,7 @@ struct Scene {
     {
         writeLinkedHistory(app.data.filePath("Dreamloom"), pictures.path(), projectCount,
                            *app.preferences);
+        PreferencesStore::setShared(app.preferences); // nothing reaches the real home
         if (!app.start({.testControl = true}))
             return;
         startAsReturningUser();
@@ -132,13 +147,15 @@ int framesFromRelease(benchmark::State &state, const char *name, std::function<b
         state.SkipWithError((std::string(name) + " is not on screen").c_str());
         return -1;
     }
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    const QPoint centre =
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mousePress(s.window, Qt::LeftButton, Qt::NoModifier, centre);
     QTest::qWait(50);
     s.frames->watch(std::move(watched));
     QTest::mouseRelease(s.window, Qt::LeftButton, Qt::NoModifier, centre);
-    if (!BenchWait::until(state, [&] { return s.frames->framesUntilShown() > 0; },
-                          std::string("the frame after releasing ") + name, 15))
+    if (!BenchWait::until(
+            state, [&] { return s.frames->framesUntilShown() > 0; },
+            std::string("the frame after releasing ") + name, 15))
         return -1;
     return s.frames->framesUntilShown();
 }
@@ -146,10 +163,13 @@ int framesFromRelease(benchmark::State &state, const char *name, std::function<b
 bool backHome(benchmark::State &state)
 {
     Scene &s = scene();
-    return BenchWait::until(state, [&] {
-        return find(s.window, "navigation")->property("depth").toInt() == 1 &&
-               onScreen(find(s.window, "homePage"));
-    }, "the way back to the home screen");
+    return BenchWait::until(
+        state,
+        [&] {
+            return find(s.window, "navigation")->property("depth").toInt() == 1 &&
+                   onScreen(find(s.window, "homePage"));
+        },
+        "the way back to the home screen");
 }
 
 bool loadingShown()
@@ -176,21 +196,24 @@ void BM_TapToFirstFrame(benchmark::State &state)
         const int generate = framesFromRelease(state, "generateButton", loadingShown);
         Result *result = pageController<Result>(s.window, "resultPage");
         if (generate < 0 || !result ||
-            !BenchWait::until(state, [&] {
-                return result->state() == Result::State::Showing && result->blurRadius() == 0;
-            }, "the picture"))
+            !BenchWait::until(
+                state,
+                [&] {
+                    return result->state() == Result::State::Showing && result->blurRadius() == 0;
+                },
+                "the picture"))
             return;
         // "Again" on the result page.
         const int again = framesFromRelease(state, "againButton", loadingShown);
         if (again < 0 ||
-            !BenchWait::until(state, [&] { return result->state() == Result::State::Showing; },
-                              "the second picture") ||
+            !BenchWait::until(
+                state, [&] { return result->state() == Result::State::Showing; },
+                "the second picture") ||
             !tapWhenShown(s.window, "closeButton") || !backHome(state))
             return;
         // A page push: the advanced settings.
-        const int push = framesFromRelease(state, "advancedButton", [&] {
-            return onScreen(find(s.window, "advancedPage"));
-        });
+        const int push = framesFromRelease(
+            state, "advancedButton", [&] { return onScreen(find(s.window, "advancedPage")); });
         if (push < 0)
             return;
         QTest::keyClick(s.window, Qt::Key_Escape);
@@ -203,14 +226,17 @@ void BM_TapToFirstFrame(benchmark::State &state)
     state.counters["generate_frames_most"] = generateMost;
     state.counters["again_frames_most"] = againMost;
     state.counters["push_frames_most"] = pushMost;
-    BenchRatios::figure("tap: release on Generate to the loading animation (frames, most)",
-                        generateMost, 2);
-    BenchRatios::figure("tap: release on Again to the loading animation (frames, most)",
+    BenchRatios::figure(
+        onPlatform("tap: release on Generate to the loading animation (frames, most)"),
+        generateMost, 2);
+    BenchRatios::figure(onPlatform("tap: release on Again to the loading animation (frames, most)"),
                         againMost, 2);
-    BenchRatios::figure("tap: advanced settings pushed to its first frame (frames, most)",
-                        pushMost, 2);
+    BenchRatios::figure(
+        onPlatform("tap: advanced settings pushed to its first frame (frames, most)"), pushMost, 2);
 }
-BENCHMARK(BM_TapToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(BenchRatios::brief() ? 1 : 5);
+BENCHMARK(BM_TapToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchRatios::brief() ? 1 : 5);
 
 // Whether every cell of the gallery within its visible part has its thumbnail.
 bool thumbnailsReady(const ImageCollection &gallery, qreal top, qreal height, qreal width)
@@ -234,12 +260,16 @@ void BM_ScrollYourArts(benchmark::State &state)
         return;
     }
     QQuickItem *view = nullptr;
-    if (!BenchWait::until(state, [&] {
-            view = find(s.window, "imageCollection");
-            return view && view->property("contentHeight").toReal() > 100 * view->height();
-        }, "the gallery of 10,000 projects"))
+    if (!BenchWait::until(
+            state,
+            [&] {
+                view = find(s.window, "imageCollection");
+                return view && view->property("contentHeight").toReal() > 100 * view->height();
+            },
+            "the gallery of 10,000 projects"))
         return;
-    auto *gallery = find(s.window, "yourArtsPage")->property("collection").value<ImageCollection *>();
+    auto *gallery =
+        find(s.window, "yourArtsPage")->property("collection").value<ImageCollection *>();
     const qreal height = view->height();
     const qreal speed = 1.5 * height / 1000; // pixels per millisecond
     const double seconds = BenchRatios::brief() ? 2 : 10;
@@ -264,8 +294,9 @@ void BM_ScrollYourArts(benchmark::State &state)
             }
             const int before = s.frames->frames();
             view->setProperty("contentY", speed * msBetween(start, Clock::now()));
-            if (!BenchWait::until(state, [&] { return s.frames->frames() > before; },
-                                  "a frame of the scrolling gallery", 5))
+            if (!BenchWait::until(
+                    state, [&] { return s.frames->frames() > before; },
+                    "a frame of the scrolling gallery", 5))
                 return;
             frameMs.push_back(msBetween(due, s.frames->lastSwap()));
             // A late frame takes the ticks it overran.
@@ -280,9 +311,11 @@ void BM_ScrollYourArts(benchmark::State &state)
     state.counters["p50_frame_ms"] = frameMs.at(frameMs.size() / 2);
     state.counters["p99_frame_ms"] = p99;
     state.counters["ready_share"] = frames ? double(ready) / frames : 0;
-    BenchRatios::figure("scroll your arts (10,000): 99th percentile frame time (ms)", p99, 16);
-    BenchRatios::figure("scroll your arts (10,000): share of frames with thumbnails ready",
-                        frames ? double(ready) / frames : 0);
+    BenchRatios::figure(onPlatform("scroll your arts (10,000): 99th percentile frame time (ms)"),
+                        p99, 16);
+    BenchRatios::figure(
+        onPlatform("scroll your arts (10,000): share of frames with thumbnails ready"),
+        frames ? double(ready) / frames : 0);
 }
 BENCHMARK(BM_ScrollYourArts)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

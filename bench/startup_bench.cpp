@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 constexpr int largeHistory = 20000;
 
 // A home folder for the app: its preferences and, optionally, a history of count projects.
@@ -23,8 +24,8 @@ struct Home {
 
     Home(const QString &folder, int count) : path(folder)
     {
-        auto preferences = std::make_shared<SettingsPreferencesStore>(
-            path + "/config/Dreamloom/Dreamloom.json");
+        auto preferences =
+            std::make_shared<SettingsPreferencesStore>(path + "/config/Dreamloom/Dreamloom.json");
         preferences->setValue(PreferenceKeys::didOnboard, true);
         preferences->setValue(PreferenceKeys::didRate, true);
         preferences->setValue(PreferenceKeys::isGetPreviousVerData, true);
