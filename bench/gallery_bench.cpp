@@ -13,6 +13,7 @@
 #include "benchwait.h"
 #include "homeyourartscollection.h"
 #include "samplehistory.h"
+#include "screenful.h"
 
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -115,17 +116,8 @@ bool waitForScreenful(benchmark::State &state, const ImageCollection &gallery, q
                       qreal height)
 {
     const QRectF screen(0, top, phoneWidth, height);
-    const auto missing = [&] {
-        for (int slot = 0; slot < gallery.rowCount(); ++slot) {
-            const QModelIndex index = gallery.index(slot);
-            if (index.data(ImageCollection::RowRole).toInt() >= 0 &&
-                index.data(ImageCollection::FrameRole).toRectF().intersects(screen) &&
-                !index.data(ImageCollection::HasPictureRole).toBool())
-                return true;
-        }
-        return false;
-    };
-    return BenchWait::until(state, [&] { return !missing(); }, "a screenful of thumbnails");
+    return BenchWait::until(state, [&] { return screenfulReady(gallery, screen); },
+                            "a screenful of thumbnails");
 }
 
 ModelManager &managerWithHistory()

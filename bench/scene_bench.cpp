@@ -12,12 +12,12 @@
 // Runs offscreen (the software renderer) by default, or on a display with QT_QPA_PLATFORM=xcb.
 #include "benchratios.h"
 #include "benchwait.h"
-#include "imagecollection.h"
 #include "localserviceapp.h"
 #include "quickui.h"
 #include "result.h"
 #include "returninguser.h"
 #include "samplehistory.h"
+#include "screenful.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -238,20 +238,6 @@ BENCHMARK(BM_TapToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRatios::brief() ? 1 : 5);
 
-// Whether every cell of the gallery within its visible part has its thumbnail.
-bool thumbnailsReady(const ImageCollection &gallery, qreal top, qreal height, qreal width)
-{
-    const QRectF screen(0, top, width, height);
-    for (int slot = 0; slot < gallery.rowCount(); ++slot) {
-        const QModelIndex index = gallery.index(slot);
-        if (index.data(ImageCollection::RowRole).toInt() >= 0 &&
-            index.data(ImageCollection::FrameRole).toRectF().intersects(screen) &&
-            !index.data(ImageCollection::HasPictureRole).toBool())
-            return false;
-    }
-    return true;
-}
-
 void BM_ScrollYourArts(benchmark::State &state)
 {
     Scene &s = scene();
@@ -280,7 +266,7 @@ void BM_ScrollYourArts(benchmark::State &state)
         QTest::qWait(200);
         s.frames->watch([&] {
             const qreal top = view->property("contentY").toReal();
-            const bool all = thumbnailsReady(*gallery, top, height, view->width());
+            const bool all = screenfulReady(*gallery, QRectF(0, top, view->width(), height));
             ++frames;
             ready += all;
             return false;

@@ -171,15 +171,18 @@ TEST_F(ServiceFixture, HeadsAreRefusedPastTheir32KiB)
     }
 }
 
-class DeadlineTest : public ServiceFixture
+// The service with short deadlines, so that clients can pass them in a test's time.
+class ShortLimitsTest : public ServiceFixture
 {
 protected:
     static constexpr int deadlineMs = 1500;
+    static constexpr int stallMs = 1000;
     LocalService::Options serviceOptions() const override
     {
         LocalService::Options options;
         options.limits.headDeadlineMs = deadlineMs;
         options.limits.bodyDeadlineMs = deadlineMs;
+        options.limits.writeStallMs = stallMs;
         return options;
     }
 };
@@ -187,7 +190,7 @@ protected:
 // A client sends the first part of a request at once and the rest one byte every 250 ms: its
 // head, or its body, must still be cut off at the deadline counted from the start of that part,
 // however busy the connection looks (a deadline that started again with every byte never ends).
-TEST_F(DeadlineTest, ARequestTrickledByteByByteIsCutOffAtItsDeadline)
+TEST_F(ShortLimitsTest, ARequestTrickledByteByByteIsCutOffAtItsDeadline)
 {
     struct Case {
         const char *what;
@@ -297,22 +300,10 @@ TEST_F(CapsTest, ConnectionAndBufferCapsMakeRoomForValidClients)
     EXPECT_EQ(large->get_header_value("Retry-After"), "1");
 }
 
-class StalledReaderTest : public ServiceFixture
-{
-protected:
-    static constexpr int stallMs = 1000;
-    LocalService::Options serviceOptions() const override
-    {
-        LocalService::Options options;
-        options.limits.writeStallMs = stallMs;
-        return options;
-    }
-};
-
 // A client asks for a four times upscale (an answer of megabytes, far more than the two sockets'
 // buffers hold) and never reads: the service gives the answer up once nothing moved for the
 // stall time, and serves others meanwhile.
-TEST_F(StalledReaderTest, AClientThatNeverReadsItsAnswerIsLetGo)
+TEST_F(ShortLimitsTest, AClientThatNeverReadsItsAnswerIsLetGo)
 {
     QImage noise(512, 512, QImage::Format_RGB32);
     for (int y = 0; y < noise.height(); ++y)
