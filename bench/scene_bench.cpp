@@ -160,6 +160,14 @@ int framesFromRelease(benchmark::State &state, const char *name, std::function<b
     return s.frames->framesUntilShown();
 }
 
+// Waits until the navigation has finished moving pages (it takes no input before).
+bool settled(benchmark::State &state)
+{
+    QQuickItem *stack = find(scene().window, "navigation");
+    return BenchWait::until(
+        state, [&] { return !stack->property("busy").toBool(); }, "the end of the page's move");
+}
+
 bool backHome(benchmark::State &state)
 {
     Scene &s = scene();
@@ -204,20 +212,28 @@ void BM_TapToFirstFrame(benchmark::State &state)
                 "the picture"))
             return;
         // "Again" on the result page.
+        if (!settled(state))
+            return;
         const int again = framesFromRelease(state, "againButton", loadingShown);
         if (again < 0 ||
             !BenchWait::until(
-                state, [&] { return result->state() == Result::State::Showing; },
+                state,
+                [&] {
+                    return result->state() == Result::State::Showing && result->blurRadius() == 0;
+                },
                 "the second picture") ||
-            !tapWhenShown(s.window, "closeButton") || !backHome(state))
+            !settled(state) || !tapWhenShown(s.window, "closeButton") || !backHome(state) ||
+            !settled(state))
             return;
         // A page push: the advanced settings.
         const int push = framesFromRelease(
             state, "advancedButton", [&] { return onScreen(find(s.window, "advancedPage")); });
         if (push < 0)
             return;
+        if (!settled(state))
+            return;
         QTest::keyClick(s.window, Qt::Key_Escape);
-        if (!backHome(state))
+        if (!backHome(state) || !settled(state))
             return;
         generateMost = std::max(generateMost, generate);
         againMost = std::max(againMost, again);

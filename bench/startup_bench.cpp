@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace
 {
@@ -58,7 +59,6 @@ double firstFrameMs(benchmark::State &state, const QString &program, const QStri
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
@@ -71,6 +71,7 @@ double firstFrameMs(benchmark::State &state, const QString &program, const QStri
     if (!process.waitForFinished(30000))
         process.kill();
     if (!shown || process.exitCode() != 0) {
+        std::fputs(process.readAllStandardError().constData(), stderr);
         state.SkipWithError((program + " did not show its first frame").toStdString().c_str());
         return -1;
     }
