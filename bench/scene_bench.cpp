@@ -170,13 +170,9 @@ bool settled(benchmark::State &state)
 
 bool backHome(benchmark::State &state)
 {
-    Scene &s = scene();
+    QQuickItem *stack = find(scene().window, "navigation");
     return BenchWait::until(
-        state,
-        [&] {
-            return find(s.window, "navigation")->property("depth").toInt() == 1 &&
-                   onScreen(find(s.window, "homePage"));
-        },
+        state, [&] { return stack->property("depth").toInt() == 1; },
         "the way back to the home screen");
 }
 

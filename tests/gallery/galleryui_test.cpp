@@ -114,9 +114,12 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
     ASSERT_TRUE(waitUntil([&] { return gallery->onDeleteting(); })); // held until it counts as long
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
-    QQuickItem *badge = findItem(first, QLatin1String("deleteBadge"));
-    ASSERT_TRUE(badge);
-    ASSERT_TRUE(waitUntil([&] { return badge->opacity() == 1; }));
+    ASSERT_TRUE(gallery->onDeleteting());
+    QQuickItem *badge = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        badge = findItem(first, QLatin1String("deleteBadge"));
+        return badge && badge->opacity() == 1;
+    }));
     tap(window, badge);
     ASSERT_TRUE(tapWhenShown(window, "deleteConfirm"));
 

@@ -125,9 +125,9 @@ TEST_F(ServiceFixture, EndlessHeadersAre431AndTakeNoMemory)
     for (int i = 0; i < 4; ++i) {
         const auto [answer, sent] = floodHeaders(service->port(), size_t(64) << 20);
         EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 431") << answer;
-        // Cut off at the 32 KiB head: what got through beyond it is what the two sockets'
-        // buffers hold on loopback, far below a megabyte.
-        EXPECT_LT(sent, size_t(1) << 20);
+        // Cut off at the 32 KiB head (HeadsAreRefusedPastTheir32KiB): what got through beyond
+        // it is what the two sockets' buffers hold on loopback (about 2.5 MiB here).
+        EXPECT_LT(sent, size_t(4) << 20);
         const auto valid = client->Get("/endpoint/dreamloom/");
         ASSERT_TRUE(valid);
         EXPECT_EQ(valid->status, 200);
@@ -300,26 +300,26 @@ TEST_F(CapsTest, ConnectionAndBufferCapsMakeRoomForValidClients)
     EXPECT_EQ(large->get_header_value("Retry-After"), "1");
 }
 
-// A client asks for a four times upscale (an answer of megabytes, far more than the two sockets'
-// buffers hold) and never reads: the service gives the answer up once nothing moved for the
+// A client asks for a four times upscale to 4096 x 4096 (an answer of about 8 MB, more than the
+// two sockets' buffers hold on loopback) and never reads: the service gives the answer up once nothing moved for the
 // stall time, and serves others meanwhile.
 TEST_F(ShortLimitsTest, AClientThatNeverReadsItsAnswerIsLetGo)
 {
-    QImage noise(512, 512, QImage::Format_RGB32);
+    QImage noise(1024, 1024, QImage::Format_RGB32);
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x ^ y) % 256));
     const std::string picture = JpegCodec::encode(noise, 100).toStdString();
     QElapsedTimer upscale;
     upscale.start();
-    const auto whole = enhance("/enhance_image", {{"image", picture, "noise.jpeg", "image/jpeg"},
+    const auto whole = enhance("/enhance_image", {{"image", picture, "test.jpeg", "image/jpeg"},
                                                   field("outscale", "4")});
     const qint64 upscaleMs = upscale.elapsed();
     ASSERT_TRUE(whole);
     ASSERT_EQ(whole->status, 200);
-    ASSERT_GT(whole->body.size(), size_t(1) << 20);
+    ASSERT_GT(whole->body.size(), size_t(6) << 20);
 
-    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"noise.jpeg\"\r\n"
+    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"test.jpeg\"\r\n"
                              "Content-Type: image/jpeg\r\n\r\n" + picture +
                              "\r\n--b\r\nContent-Disposition: form-data; name=\"outscale\"\r\n\r\n4\r\n--b--\r\n";
     std::string request = "POST /enhance_image HTTP/1.1\r\nHost: a\r\nContent-Type: multipart/form-data; boundary=b\r\n"

@@ -323,6 +323,7 @@ TEST_F(HistoryStoreTest, SaveProjectWritesThroughTheSharedStateAndAnnouncesThePo
 
 TEST_F(HistoryStoreTest, TheFirstProjectsComeFirstAndTheLoadListsTheSameObjects)
 {
+    ASSERT_TRUE(store->loadHistory().isEmpty()); // opened once before: nothing left to migrate
     QList<ProjectPtr> saved;
     for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
         saved.prepend(projectWithPicture(colour));
