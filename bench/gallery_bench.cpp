@@ -8,8 +8,7 @@
 //  - scrolling the whole gallery end to end, two screens per 16 ms frame, then letting the last
 //    screenful fill in: pictures made and dropped, the peak resident growth over the whole scroll
 //    and over its second half (the thumbnail cache's bound beside it).
-// Start-up is measured by startup_bench.cpp, the gallery's frames in the real scene by
-// scene_bench.cpp.
+// Start-up is measured by startup_bench.cpp.
 #include "benchwait.h"
 #include "homeyourartscollection.h"
 #include "samplehistory.h"

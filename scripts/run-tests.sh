@@ -33,12 +33,6 @@ for bench in build/dev/bench/*; do
   echo "-- $(basename "$bench")"
   DREAMLOOM_BENCH_BRIEF=1 DREAMLOOM_BENCH_MISSED="$missed" "$bench" 2>&1 | grep -v '^delete '
 done
-# The scene's frames also on a display (Xvfb, Mesa), where the window renders through OpenGL.
-if command -v xvfb-run >/dev/null && [ -x build/dev/bench/scene_bench ]; then
-  echo "-- scene_bench on a display (xcb)"
-  DREAMLOOM_BENCH_BRIEF=1 DREAMLOOM_BENCH_MISSED="$missed" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1280x1024x24" build/dev/bench/scene_bench 2>&1 | grep -v '^delete '
-fi
 if [ -s "$missed" ]; then
   echo; echo "Goals missed in this run (not a failure):"
   awk -F '\t' '{ printf "  %-20s %-64s %8s  %s\n", $1, $2, $3, $4 }' "$missed"

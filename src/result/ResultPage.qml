@@ -16,6 +16,17 @@ Rectangle {
     // The screen has left (the navigation stack pops it).
     signal closed()
 
+    // Escape: the alert on top goes its way out; else "Done" (which asks before unsaved work
+    // goes), or "Cancel" while a picture is on its way.
+    function back() {
+        if (result.alerts.top)
+            result.alerts.top.dismiss()
+        else if (d.showing)
+            result.doneHistory()
+        else
+            result.cancel()
+    }
+
     objectName: "resultPage"
     color: Colors.color("Black")
 
@@ -70,7 +81,49 @@ Rectangle {
             text: "✕"
             color: Colors.color("White")
             font: Fonts.font("Gelion-Medium", 22)
-            TapHandler { onTapped: result.close() }
+            ButtonArea {
+                anchors.margins: -8
+                name: qsTr("Close")
+                onTapped: result.close()
+            }
+        }
+        // The strip's companion row: the same thumbnails, small, in a plain row.
+        Item {
+            anchors.centerIn: parent
+            width: Math.min(stackRow.implicitWidth, parent.width - 220)
+            height: 32
+            clip: true
+            visible: !d.discoverTools && stackThumbs.count > 1
+            Row {
+                id: stackRow
+                objectName: "regenerationStack"
+                spacing: 6
+                Repeater {
+                    id: stackThumbs
+                    model: result.strip
+                    delegate: Item {
+                        id: stackThumb
+                        required property int index
+                        required property var picture
+                        readonly property bool marked: index === result.strip.stackSelectedRow
+                        objectName: "stackThumb_" + index
+                        width: 32
+                        height: 32
+                        opacity: marked ? 1 : 0.6
+                        Behavior on opacity { NumberAnimation { duration: 250 } }
+                        PictureView { anchors.fill: parent; image: stackThumb.picture; crop: true }
+                        Rectangle {
+                            objectName: "stackThumbBorder"
+                            anchors.fill: parent
+                            color: "transparent"
+                            border.width: stackThumb.marked ? 3 : 0
+                            border.color: Colors.color("White")
+                            Behavior on border.width { NumberAnimation { duration: 250 } }
+                        }
+                        TapHandler { onTapped: result.strip.selectInStack(stackThumb.index) }
+                    }
+                }
+            }
         }
         ResultButton {
             readonly property bool onboarding: root.mode === Result.Mode.Onboarding
@@ -146,7 +199,6 @@ Rectangle {
 
         // The loading animation: front frames over back frames.
         Item {
-            objectName: "loadingAnimation"
             anchors.fill: parent
             visible: result.isFlicker
             PictureView { anchors.fill: parent; image: result.flickerBack; crop: true }
@@ -210,7 +262,11 @@ Rectangle {
                 text: qsTr("Copy")
                 color: Colors.color("Primary")
                 font: Fonts.font("Gelion-SemiBold", 14)
-                TapHandler { onTapped: d.discoverTools ? result.copyProm2() : result.copyProm() }
+                ButtonArea {
+                    anchors.margins: -6
+                    name: qsTr("Copy the prompt")
+                    onTapped: d.discoverTools ? result.copyProm2() : result.copyProm()
+                }
             }
         }
     }
@@ -246,7 +302,13 @@ Rectangle {
                 border.color: Colors.color("White")
                 Behavior on border.width { NumberAnimation { duration: 250 } }
             }
-            TapHandler { onTapped: result.strip.select(thumb.index) }
+            ButtonArea {
+                role: Accessible.RadioButton
+                name: qsTr("Generation %1").arg(thumb.index + 1)
+                checked: thumb.selected
+                ringRadius: 0
+                onTapped: result.strip.select(thumb.index)
+            }
         }
     }
 
