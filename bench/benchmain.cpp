@@ -213,6 +213,11 @@ void figure(const std::string &name, double value, double goal, bool atLeast)
     figures().push_back({name, value, goal, atLeast});
 }
 
+void addShare(const char *benchmark, double share, double goal)
+{
+    figure(std::string(benchmark) + " (share)", share, goal);
+}
+
 bool brief()
 {
     return qEnvironmentVariableIsSet("DREAMLOOM_BENCH_BRIEF");

@@ -14,6 +14,9 @@ bool add(const char *benchmark, const char *reference, double goal = 0);
 // A figure measured by a benchmark and its goal: the figure should be at most goal, or at least
 // goal when atLeast is set; goal 0 means none (the figure is only reported).
 void figure(const std::string &name, double value, double goal = 0, bool atLeast = false);
+// A measured share (of one core, of a budget), printed with the figures next to the goal it
+// should stay under.
+void addShare(const char *benchmark, double share, double goal);
 // Whether this is a brief run (DREAMLOOM_BENCH_BRIEF set, as CI does): benchmarks with a fixed
 // iteration count may run fewer, and leave out slow references.
 bool brief();

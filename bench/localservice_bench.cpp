@@ -1,8 +1,12 @@
 // The local service's costs: a 512 x 512 text-to-image answer and a 4x upscale of a 512
 // picture over loopback HTTP, with the generator and resampler alone, each next to a bare JPEG
-// encode of the same picture as the reference; and the front layer that receives requests,
-// next to the HTTP library's own server answering the same way.
+// encode of the same picture as the reference; the generator in each theme's look, next to a
+// procedural scene for words it has no subject for (the pictures it made before it drew
+// subjects and looks); and the front layer that receives requests, next to the HTTP library's
+// own server answering the same way.
 #include "benchratios.h"
+#include "catalogue.h"
+#include "composition.h"
 #include "hs256token.h"
 #include "imageops.h"
 #include "jpegcodec.h"
@@ -52,6 +56,43 @@ void BM_GeneratePicture512(benchmark::State &state)
         benchmark::DoNotOptimize(generatePicture(picture512()));
 }
 BENCHMARK(BM_GeneratePicture512)->Unit(benchmark::kMillisecond);
+
+// The same settings with words that name no subject, setting or look.
+void BM_GenerateProceduralScene512(benchmark::State &state)
+{
+    PictureRequest request = picture512();
+    request.prompt = QStringLiteral("a quiet vastness of drifting whispers, dramatic");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generatePicture(request));
+}
+BENCHMARK(BM_GenerateProceduralScene512)->Unit(benchmark::kMillisecond);
+
+// The lighthouse in each theme's look, its request composed as the app composes it.
+void BM_GenerateThemed512(benchmark::State &state)
+{
+    Model model;
+    model.setTheme(Catalogue::shared().themes().at(state.range(0)));
+    model.prompt = picture512().prompt;
+    model.seed = picture512().seed;
+    const QJsonObject p = composeParameters(model);
+    const PictureRequest request{p["prompt"].toString(), p["negative_prompt"].toString(), p["model_name"].toString(),
+                                 p["width"].toInt(), p["height"].toInt(), p["seed"].toInteger(),
+                                 p["num_inference_steps"].toInt(), p["scale"].toDouble()};
+    state.SetLabel(model.theme()->name.toStdString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generatePicture(request));
+}
+BENCHMARK(BM_GenerateThemed512)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+
+// Every look within one and a half times the procedural scene.
+const bool themedRatios = [] {
+    static std::vector<std::string> names;
+    for (int theme = 0; theme < 16; ++theme)
+        names.push_back("BM_GenerateThemed512/" + std::to_string(theme));
+    for (const std::string &name : names)
+        BenchRatios::add(name.c_str(), "BM_GenerateProceduralScene512", 1.5);
+    return BenchRatios::add("BM_GeneratePicture512", "BM_GenerateProceduralScene512", 1.5);
+}();
 
 void BM_TextToImageAnswer512(benchmark::State &state)
 {

@@ -179,12 +179,17 @@ Backend::Reply Backend::call(const char *route, const QJsonObject &request, cons
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         reply.failure = Answer::text(503, QStringLiteral("the service is stopping"));
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        ++m_timeouts;
         reply.failure = Answer::text(504, QStringLiteral("%1 did not answer within %2 s").arg(engine).arg(m_settings.timeoutSeconds));
     } else if (code == CURLE_WRITE_ERROR) {
+        ++m_badAnswers;
         reply.failure = Answer::text(502, QStringLiteral("%1 sent an answer over %2 MiB").arg(engine).arg(MaxAnswerBytes >> 20));
     } else if (code != CURLE_OK) {
+        ++m_unreachable;
         reply.failure = Answer::text(502, QStringLiteral("%1 cannot be reached: %2").arg(engine, QLatin1String(curl_easy_strerror(code))));
     } else if (status != 200) {
+        if (status != 404 && status != 405) // a missing optional route is not the engine's fault
+            ++m_badAnswers;
         reply.failure = Answer::text(502, QStringLiteral("%1 answered %2: %3").arg(engine).arg(status).arg(shortReason(reply.body)));
     } else {
         const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
@@ -195,10 +200,31 @@ Backend::Reply Backend::call(const char *route, const QJsonObject &request, cons
             why = QStringLiteral("has no picture");
         else
             reply.picture = decodePicture(first, &why);
-        if (reply.picture.isNull())
+        if (reply.picture.isNull()) {
+            ++m_badAnswers;
             reply.failure = Answer::text(502, QStringLiteral("the answer of %1 %2").arg(engine, why));
+        }
     }
     return reply;
+}
+
+Backend::Errors Backend::errors() const
+{
+    return {m_unreachable, m_timeouts, m_badAnswers};
+}
+
+bool Backend::reachable(long timeoutMs) const
+{
+    const QByteArray url = m_settings.url.toUtf8();
+    CURL *curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK;
 }
 
 Answer Backend::textToImage(const GenerationParameters &parameters) const

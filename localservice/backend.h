@@ -32,6 +32,16 @@ public:
     // Ends calls in progress (answered 503) and refuses new ones.
     void stop();
 
+    // Failed engine calls so far, by cause; calls ended by stop() count as none.
+    struct Errors {
+        int unreachable = 0; // no connection, or it broke
+        int timeout = 0;
+        int answer = 0;      // an error status, or no usable picture in the answer
+    };
+    Errors errors() const;
+    // Whether a connection to the engine opens within timeoutMs.
+    bool reachable(long timeoutMs) const;
+
 private:
     struct Reply {
         int status = 0; // the engine's HTTP status; 0 when none arrived
@@ -45,5 +55,6 @@ private:
 
     const BackendSettings m_settings;
     std::atomic<bool> m_stopped = false;
+    mutable std::atomic<int> m_unreachable = 0, m_timeouts = 0, m_badAnswers = 0;
     mutable std::once_flag m_fallbackNoted;
 };

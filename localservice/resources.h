@@ -33,6 +33,11 @@ public:
     // Ends waits and backend calls; later picture requests are answered 503.
     void stop();
 
+    QueueLimits queueLimits() const { return m_queue.limits(); }
+    PictureQueue::Load queueLoad() const { return m_queue.load(); }
+    // The image engine pictures are forwarded to; none when they are made here.
+    const Backend *backend() const { return m_backend.get(); }
+
 private:
     enum class Kind { Generation, Enhancement };
     std::optional<Failure> authorise(const IncomingRequest &request, Kind kind, QJsonObject *payload) const;

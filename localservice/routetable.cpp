@@ -1,5 +1,6 @@
 #include "routetable.h"
 
+#include "draingate.h"
 #include "frontserver.h"
 #include "jpegcodec.h"
 #include "picturegenerator.h"
@@ -84,15 +85,10 @@ bool applyFault(const std::optional<Fault> &fault, httplib::Response &response)
     return true;
 }
 
-bool isLoopback(const std::string &address)
-{
-    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
-}
-
 void installTestControl(httplib::Server &server, TestControl &control)
 {
     auto jsonBody = [](const httplib::Request &request, httplib::Response &response, QJsonObject *object) {
-        if (!isLoopback(request.remote_addr)) {
+        if (!isLoopbackPeer(request.remote_addr)) {
             write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
             return false;
         }
@@ -131,13 +127,13 @@ void installTestControl(httplib::Server &server, TestControl &control)
         write(response, Answer::text(200, QStringLiteral("reset")));
     });
     server.Get("/_test/count", [&control](const httplib::Request &request, httplib::Response &response) {
-        if (!isLoopback(request.remote_addr))
+        if (!isLoopbackPeer(request.remote_addr))
             return write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
         const QString route = QString::fromStdString(request.get_param_value("route"));
         write(response, Answer::text(200, QString::number(control.requestCount(route))));
     });
     server.Get("/_test/last", [&control](const httplib::Request &request, httplib::Response &response) {
-        if (!isLoopback(request.remote_addr))
+        if (!isLoopbackPeer(request.remote_addr))
             return write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
         const QString route = QString::fromStdString(request.get_param_value("route"));
         write(response, {200, "application/json", control.lastParameters(route)});
@@ -173,9 +169,16 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
         });
     }
     for (const PictureRoute &route : PictureRoutes) {
-        server.Post(route.path, [&resources, &control, faults, route](const httplib::Request &request,
-                                                                      httplib::Response &response) {
+        server.Post(route.path, [&resources, &control, &gate = context.gate, faults,
+                                 route](const httplib::Request &request, httplib::Response &response) {
             control.countRequest(QLatin1String(route.path));
+            std::optional<DrainGate::Ticket> ticket = gate.admit();
+            if (!ticket) {
+                Answer draining = Answer::text(503, QStringLiteral("this service is draining; another takes the request"));
+                draining.retryAfter = 1;
+                return write(response, draining);
+            }
+            DrainGate::holdUntilWritten(std::move(*ticket));
             if (faults && request.has_file("data"))
                 control.recordParameters(QLatin1String(route.path),
                                          QByteArray::fromStdString(request.get_file_value("data").content));
@@ -199,4 +202,17 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
         if (response.body.empty())
             write(response, Answer::text(response.status, QString::fromLatin1(defaultReason(response.status))));
     });
+}
+
+std::vector<std::string> servicePaths()
+{
+    std::vector<std::string> paths(std::begin(HostRoutes), std::end(HostRoutes));
+    for (const PictureRoute &route : PictureRoutes)
+        paths.emplace_back(route.path);
+    return paths;
+}
+
+bool isLoopbackPeer(const std::string &address)
+{
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }

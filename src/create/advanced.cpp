@@ -3,6 +3,7 @@
 #include "home.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "palette.h"
 #include "result.h"
 
 Advanced::Advanced(QObject *parent) : Advanced(ModelManager::shared(), Navigator::shared(), parent)
@@ -94,6 +95,11 @@ void Advanced::seed()
 {
     setKeyType(Seed);
     m_manager->notifications().post(QStringLiteral("home.seed.forcus"));
+}
+
+void Advanced::promptGuides()
+{
+    m_navigator->openGuides(Palette::color(QStringLiteral("Black")));
 }
 
 void Advanced::toolPress(const QString &suffix)

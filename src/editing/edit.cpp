@@ -260,11 +260,34 @@ void Edit::done()
     m_manager.postChange(ChangeKind::regenFetch);
     m_manager.postChange(ChangeKind::modelChange);
     dismiss(true);
+    // The loading overlay covers the way out and goes with the screen, once it has left.
+    setBusy(true);
 }
 
 void Edit::close()
 {
-    dismiss(true);
+    if (m_closed)
+        return;
+    if (!hasUnsavedEdits()) {
+        dismiss(true);
+        return;
+    }
+    ResultAlert::Content alert{ResultAlert::Style::Alert, QStringLiteral("Discard edits?")};
+    alert.message = QStringLiteral("The changes to this picture have not been kept with Done.");
+    alert.choices = {{QStringLiteral("Cancel"), Qt::white, true}, {QStringLiteral("Discard")}};
+    QPointer<Edit> self(this);
+    m_alerts->show(alert, [self](int position, bool closed) {
+        if (self && !closed && position == 1)
+            self->dismiss(true);
+    });
+}
+
+bool Edit::hasUnsavedEdits() const
+{
+    if (!m_model || !canUndo())
+        return false;
+    const std::optional<QImage> kept = m_model->imageOutput();
+    return !kept || *kept != m_image;
 }
 
 bool Edit::dismissAlert()
@@ -272,9 +295,7 @@ bool Edit::dismissAlert()
     ResultAlert *alert = m_alerts->top();
     if (!alert)
         return false;
-    const QStringList choices = alert->choiceTexts();
-    const qsizetype cancel = choices.indexOf(QStringLiteral("Cancel"));
-    alert->choose(cancel >= 0 ? int(cancel) : 0);
+    alert->dismiss();
     return true;
 }
 

@@ -79,6 +79,11 @@ QString HomeYourArtsCollection::itemKey(qsizetype row) const
     return m_models.at(row)->id;
 }
 
+QString HomeYourArtsCollection::itemId(qsizetype row) const
+{
+    return m_projects.at(row)->id;
+}
+
 void HomeYourArtsCollection::rebuildModels()
 {
     showProjects(m_manager.history());

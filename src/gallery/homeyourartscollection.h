@@ -32,6 +32,7 @@ private:
     void itemSelected(IndexPath indexPath, QRectF pictureRect) override;
     LazyImage configureImage(qsizetype row) const override;
     QString itemKey(qsizetype row) const override;
+    QString itemId(qsizetype row) const override;
 
     // Shows the history (waiting for its load), or the projects given.
     void rebuildModels();

@@ -32,6 +32,9 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
 {
     m_flickerTimer.setInterval(flickerMilliseconds);
     connect(&m_flickerTimer, &QTimer::timeout, this, &Result::flickerTick);
+    m_loopDelayTimer.setSingleShot(true);
+    m_loopDelayTimer.setInterval(loopDelayMilliseconds);
+    connect(&m_loopDelayTimer, &QTimer::timeout, this, &Result::startFlicker);
     m_blurTimer.setInterval(blurStepMilliseconds);
     connect(&m_blurTimer, &QTimer::timeout, this, &Result::blurTick);
     m_cancelTimer.setSingleShot(true);
@@ -117,9 +120,11 @@ void Result::appear()
     if (!restorationIdentifier().isEmpty()) {
         if (!m_project)
             qFatal("Result: opened to generate without an open project");
-        // The loading animation is on screen from the screen's first frame.
+        // The loading look is on screen from the screen's first frame; its loop starts later.
         setState(State::Generating);
-        startFlicker();
+        m_isFlicker = true;
+        emit flickerChanged();
+        m_loopDelayTimer.start();
         startGeneration(false);
         return;
     }
@@ -138,6 +143,7 @@ void Result::regenerate(bool addNew, bool keepSeed)
     if (!m_project || m_state == State::Closed || m_state == State::Generating)
         return;
     m_ratingTimer.stop();
+    m_rateAfterReveal = false;
     if (addNew) {
         m_project->re_generate.insert(0, m_project->currentModel()->duplicate(true));
         m_project->preindex = m_project->index;
@@ -210,8 +216,9 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
     m_manager._model->negative_prompt.clear();
     m_manager.postChange(ChangeKind::promptTextChanged);
     m_manager.postChange(ChangeKind::negativePromptTextChanged);
-    m_ratingTimer.start();
-    // The loading loop reveals the picture at its next tick.
+    // The loading loop reveals the picture at its next tick; the rating timer starts when the
+    // reveal has finished.
+    m_rateAfterReveal = true;
 }
 
 Result::Failure Result::failureFor(int status) const
@@ -464,9 +471,11 @@ void Result::dismiss(bool animated)
     if (m_state == State::Closed)
         return;
     m_manager._openProject.reset();
+    m_loopDelayTimer.stop();
     m_flickerTimer.stop();
     m_cancelTimer.stop();
     m_ratingTimer.stop();
+    m_rateAfterReveal = false;
     setState(State::Closed);
     CloseStyle style = CloseStyle::Dismiss;
     if (m_mode == Mode::Generate)

@@ -58,6 +58,8 @@ public:
 
     static constexpr double BLUR = 30;
     static constexpr int flickerMilliseconds = 150;
+    // On first appearance the loading look shows at once and its loop starts this much later.
+    static constexpr int loopDelayMilliseconds = 200;
     static constexpr int blurStepMilliseconds = 1000 / 60;
     static constexpr int cancelDelayMilliseconds = 3000;
     static constexpr int ratingMilliseconds = 5000;
@@ -104,6 +106,7 @@ public:
     bool canDelete() const { return m_canDelete; }
     bool cancelVisible() const { return m_cancelVisible; }
     bool ratingPending() const { return m_ratingTimer.isActive(); }
+    bool loopRunning() const { return m_flickerTimer.isActive(); }
     RegenerationStrip *strip() const { return m_strip; }
     ResultAlertStack *alerts() const { return m_alerts; }
 
@@ -207,6 +210,8 @@ private:
     bool m_isFlicker = false;
     int m_flickerFrame = 0;
     QTimer m_flickerTimer;
+    QTimer m_loopDelayTimer;
+    bool m_rateAfterReveal = false; // a new picture is being revealed: the rating timer follows
     QTimer m_blurTimer;
     QTimer m_cancelTimer;
     QTimer m_ratingTimer;

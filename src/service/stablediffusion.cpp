@@ -143,7 +143,6 @@ void StableDiffusion::lookUpHosts(std::function<void(QString host, int which)> c
 
 QByteArray StableDiffusion::buildToken(const QJsonObject &claims, TokenKind kind)
 {
-    cancelRunning();
     return Hs256Token::sign(claims, kind == TokenKind::generation ? m_secret : m_enhanceKey);
 }
 

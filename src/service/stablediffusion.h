@@ -54,8 +54,7 @@ public:
     // The text unchanged when it contains "http", otherwise "https://" + text.
     static QString normalizeHost(const QString &host);
 
-    // The HS256 bearer token over claims, signed with the key of kind. Cancels the running
-    // generation request first.
+    // The HS256 bearer token over claims, signed with the key of kind. Touches no request.
     QByteArray buildToken(const QJsonObject &claims, TokenKind kind);
     // Builds the token and header set and adds the attestation token; without one, continues
     // with nothing.

@@ -65,10 +65,12 @@ private:
         mutable std::optional<QSet<QString>> names; // picture names it holds; found on first need
     };
     using RecordPtr = std::shared_ptr<const Record>;
-    // Pictures to write: one picture and the file names that hold it.
+    // Pictures to write: one picture and the file names that hold it; for a generation's
+    // output, the generation, which reads the picture from its file once it is written.
     struct PictureFiles {
         LazyImage picture;
         QStringList names;
+        std::weak_ptr<Model> outputOf;
     };
     // A project's version that has not reached the disk yet.
     struct Unwritten {
@@ -91,6 +93,8 @@ private:
     static QByteArray textOf(const Record &record);
     static const QSet<QString> &namesOf(const Record &record);
     Unwritten snapshot(Project &project) const;
+    // The generations of pictures just written read them from their files from now on.
+    static void readFromFiles(const QList<PictureFiles> &written);
     // Brings the view of the file up to date. An unreadable file is set aside when allowed;
     // vanished gets the ids of projects another process removed since the last look.
     std::optional<QString> refresh(bool atLoad, bool maySetAside, QSet<QString> *vanished);

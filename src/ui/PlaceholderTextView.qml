@@ -8,12 +8,19 @@ TextArea {
 
     property string placeHolder
     property color placeHolderColor: Qt.rgba(1, 1, 1, 0.5)
+    // What a screen reader calls the field.
+    property string name: placeHolder
 
     color: Colors.color("White")
     font: Fonts.font("Gelion-Regular", 17)
     wrapMode: TextEdit.Wrap
     background: null
     selectByMouse: true
+    activeFocusOnTab: true
+    Accessible.name: root.name
+    // Tab moves to the next control: a prompt holds no tabs.
+    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     // Where the typed text starts.
     Text {

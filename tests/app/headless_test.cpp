@@ -1,6 +1,7 @@
 // The headless --generate and --edit modes as a user runs them: the dreamloom executable against
 // its embedded service, or against a local service with test control named by a deployment file.
 #include "deploymentsettings.h"
+#include "dreamloomrun.h"
 #include "eventloop.h"
 #include "fakeengine.h"
 #include "localservice.h"
@@ -15,36 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs dreamloom with arguments, its home, documents and preferences in home; with a network
-// namespace, inside it.
-Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {})
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(home.path());
-    if (netns.isEmpty())
-        process.start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
-    else
-        process.start(QStringLiteral("ip"),
-                      QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
 // Writes the deployment file of service (started with settings) into home; returns the
 // arguments that name it.
 QStringList deploymentOf(const LocalService &service, DeploymentSettings settings, const QTemporaryDir &home)
@@ -296,5 +267,37 @@ TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
     for (const Failure &c : cases) {
         expectFailure(c);
         EXPECT_FALSE(QFile::exists(path("out.jpg"))) << c.what;
+    }
+}
+
+TEST_F(HeadlessTest, EveryPageRendersWithoutAWarning)
+{
+    // The pages, as the command line names them when it refuses an unknown one.
+    const Outcome refused = dreamloom({"--screenshot", path("x.png"), "--page", "nowhere"});
+    const QRegularExpression list(QStringLiteral("--page takes one of (.+), not nowhere"));
+    const QStringList pages = list.match(refused.err).captured(1).split(QStringLiteral(", "));
+    for (const char *page : {"create", "styles", "discover", "your-arts", "result", "advanced",
+                             "onboarding", "settings", "faq", "guides", "feedback", "rating", "edit"})
+        EXPECT_TRUE(pages.contains(QLatin1String(page))) << page;
+
+    QTemporaryDir runtime; // 0700, as the platform wants it
+    QProcessEnvironment window;
+    window.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.insert(QStringLiteral("QT_FATAL_WARNINGS"), QStringLiteral("1"));
+    window.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    constexpr int atOnce = 4; // each mostly waits for its page's animations
+    for (qsizetype first = 0; first < pages.size(); first += atOnce) {
+        std::vector<std::pair<QString, std::unique_ptr<QProcess>>> runs;
+        for (qsizetype i = first; i < std::min(pages.size(), first + atOnce); ++i)
+            runs.emplace_back(pages.at(i),
+                              startDreamloom(home, {"--screenshot", path(pages.at(i) + ".png"),
+                                                    "--page", pages.at(i)},
+                                             {}, window));
+        for (auto &[page, process] : runs) {
+            const Outcome run = finish(*process);
+            EXPECT_EQ(run.exitCode, 0) << page.toStdString() << ": " << run.err.toStdString();
+            EXPECT_EQ(run.err, QString()) << page.toStdString();
+            EXPECT_FALSE(QImage(path(page + ".png")).isNull()) << page.toStdString();
+        }
     }
 }

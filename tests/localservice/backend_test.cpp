@@ -3,14 +3,11 @@
 #include "backend.h"
 #include "eventloop.h"
 #include "fakeengine.h"
+#include "freeport.h"
 #include "servicefixture.h"
 
 #include <QJsonArray>
-#include <arpa/inet.h>
 #include <future>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 QImage filled(int width, int height, QRgb colour)
@@ -28,20 +25,6 @@ bool near(QRgb a, QRgb b)
 QByteArray fromBase64(const QJsonValue &value)
 {
     return QByteArray::fromBase64(value.toString().toLatin1());
-}
-
-// A loopback port nobody listens on.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 bool isInteger(const QJsonValue &value, int expected)

@@ -153,16 +153,20 @@ TEST_F(StableDiffusionLoopback, CancelEndsTheRunningGenerationAsNoResponse)
     Outcome outcome = finish(cancelled, 1500);
     EXPECT_FALSE(outcome.image);
     EXPECT_EQ(outcome.status, 200);
+}
 
-    // Superseded: the next request's token build cancels it; the new one goes through.
-    m_service->queueFault("/img2img", {.delayMs = 2000});
-    QJsonObject p = parameters();
-    p.insert("strength", 0.5);
-    auto superseded = start([&](ServiceCompletion done) { m_client.imageToImage(picture(64, 64), p, done); });
-    const Outcome next = textToImage();
-    EXPECT_TRUE(next.image);
-    outcome = finish(superseded, 1500);
-    EXPECT_FALSE(outcome.image);
+TEST_F(StableDiffusionLoopback, TokensBuiltWhileAGenerationWaitsLeaveItRunning)
+{
+    m_service->queueFault("/txt2img", {.delayMs = 800});
+    auto waiting = start([&](ServiceCompletion done) { m_client.textToImage(parameters(), done); });
+    ASSERT_TRUE(waitUntil([&] { return m_service->requestCount("/txt2img") == 1; }));
+    // Tokens of both kinds (a progress poll, a resumed request) and a whole request beside it.
+    EXPECT_FALSE(m_client.buildToken({{"jti", "poll"}}, StableDiffusion::TokenKind::generation).isEmpty());
+    EXPECT_FALSE(m_client.buildToken({{"jti", "poll"}}, StableDiffusion::TokenKind::enhancement).isEmpty());
+    EXPECT_TRUE(run([&](ServiceCompletion done) { m_client.enhanceImage(picture(64, 64), done); }).image);
+
+    const Outcome outcome = finish(waiting, 3000);
+    EXPECT_TRUE(outcome.image);
     EXPECT_EQ(outcome.status, 200);
 }
 

@@ -374,6 +374,30 @@ TEST_F(HistoryStoreTest, TheFirstProjectsComeFirstAndTheLoadListsTheSameObjects)
     EXPECT_TRUE(makeStore()->loadFirstProjects(2).isEmpty());
 }
 
+TEST_F(HistoryStoreTest, ASavedPictureIsReadFromItsFileAfterwardsUnlessItChangedMeanwhile)
+{
+    NotificationCenter center;
+    ModelManager manager(store, &center);
+    auto saved = projectWithPicture(Qt::red);
+    auto changed = projectWithPicture(Qt::green);
+    manager.saveProject(saved);
+    manager.saveProject(changed);
+    changed->currentModel()->setImageOutput(filledImage(64, 48, Qt::yellow)); // an edit since
+    manager.waitForSaves();
+
+    const ModelPtr model = saved->currentModel();
+    ASSERT_TRUE(waitUntil([&] { return !model->storedImageOutput().filePath().isEmpty(); }));
+    EXPECT_TRUE(model->storedImageOutput().filePath().endsWith(*model->imageOutputName));
+    EXPECT_FALSE(model->storedImageOutput().isLoaded()) << "read only when it is needed";
+    const QColor read = model->imageOutput()->pixelColor(10, 10);
+    EXPECT_GT(read.red(), 240);
+    EXPECT_LT(read.green(), 20);
+    EXPECT_EQ(model->imageOutputPreview()->size(), Model::previewSize(QSize(64, 48)));
+
+    EXPECT_TRUE(changed->currentModel()->storedImageOutput().filePath().isEmpty());
+    EXPECT_EQ(changed->currentModel()->imageOutput()->pixelColor(10, 10), QColor(Qt::yellow));
+}
+
 TEST_F(HistoryStoreTest, ARecordThatCannotBeReadIsWrittenBackUnchangedWithItsPictures)
 {
     const QString picture = "CCCCCCCC-0000-4000-8000-000000000001_output.jpeg";

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The dreamloom executable (DREAMLOOM_EXECUTABLE) run as a user runs it, headless.
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Starts dreamloom with arguments, its home, documents and preferences in home, with the extra
+// environment given; with a network namespace, inside it. Without a platform in extra, it has
+// no display.
+inline std::unique_ptr<QProcess> startDreamloom(const QTemporaryDir &home, const QStringList &arguments,
+                                                const QString &netns = {},
+                                                const QProcessEnvironment &extra = {})
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(extra);
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(home.path());
+    if (netns.isEmpty())
+        process->start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
+    else
+        process->start(QStringLiteral("ip"),
+                       QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
+    return process;
+}
+
+// Waits for a started run to end.
+inline Outcome finish(QProcess &process)
+{
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// Runs dreamloom with arguments, its home, documents and preferences in home; with a network
+// namespace, inside it.
+inline Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {})
+{
+    return finish(*startDreamloom(home, arguments, netns));
+}
