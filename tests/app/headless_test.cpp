@@ -118,6 +118,9 @@ TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
 {
     const Failure cases[] = {
         {"empty prompt", {"--generate", ""}, 1, QStringLiteral("Please enter a prompt to create.")},
+        {"spaces only", {"--generate", "   "}, 1, QStringLiteral("Please enter a prompt to create.")},
+        {"white space with a setting", {"--generate", " \t\n ", "--steps", "20"}, 1,
+         QStringLiteral("Please enter a prompt to create.")},
         {"too long", {"--generate", QString(501, u'x')}, 2, QStringLiteral("longer than 500")},
         {"withheld picture", {"--generate", "a nude lighthouse"}, 1,
          QStringLiteral("The result image contains NSFW content. Please try again or edit your prompt.")},
