@@ -84,6 +84,15 @@ TEST_F(HeadlessTest, WritesAJpegAndSavesIntoTheHistory)
     EXPECT_FALSE(saved.out.contains(QStringLiteral("Wrote the picture"))) << "only saved";
 }
 
+TEST_F(HeadlessTest, HelpNamesTheProgramAsItWasStarted)
+{
+    const Outcome help = dreamloom({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
+    const QString usage = QStringLiteral("Usage: " DREAMLOOM_EXECUTABLE " [options]");
+    EXPECT_TRUE(help.out.startsWith(usage)) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--quit-at-first-frame")));
+}
+
 TEST_F(HeadlessTest, BackendMakesThePicture)
 {
     FakeEngine engine;
