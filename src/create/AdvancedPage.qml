@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
@@ -53,7 +54,7 @@ Rectangle {
         onEditingEnded: root.forceActiveFocus()
     }
     // The controls, wired to this screen's model once the page is complete.
-    AdvancedNegativePromptSearch { id: negativeSearch }
+    AdvancedNegativePromptSearch { id: negativeSearch; onMessage: (text) => alert.show(text) }
     AdvancedRatio { id: ratio; onCloseBox: ratioBox.disappear() }
     AdvancedStep { id: steps }
     AdvancedPromptStrength { id: strength }
@@ -160,6 +161,7 @@ Rectangle {
                     anchors.topMargin: promptTitle.y + promptTitle.height + 2
                     anchors.margins: 6
                     onActiveFocusChanged: if (activeFocus) advanced.keyboardHidden()
+                    onMessage: (text) => alert.show(text)
                 }
             }
 
@@ -361,6 +363,19 @@ Rectangle {
         id: d
         readonly property bool anyBoxOpen: ratioBox.open || stepsBox.open || strengthBox.open
                                            || themeBox.open || imageBox.open
+        readonly property Item overlay: root.T.Overlay.overlay
+        function darkenPathBar(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.upButton !== undefined && child.background) {
+                    child.background.color = Colors.color("Dropdown")
+                    return true
+                }
+                if (d.darkenPathBar(child))
+                    return true
+            }
+            return false
+        }
     }
 
     // The desktop's photo library picker.
@@ -371,10 +386,16 @@ Rectangle {
         nameFilters: PhotoPickerDialog.nameFilters()
         onAccepted: PhotoPickerDialog.finish(selectedFile)
         onRejected: PhotoPickerDialog.cancel()
+        // The window's palette colours the dialog, except its path bar, which the style leaves
+        // white under the palette's white folder names.
+        onVisibleChanged: if (visible) Qt.callLater(() => d.darkenPathBar(d.overlay))
     }
     Connections {
         target: PhotoPickerDialog
-        function onPresentRequested() { fileDialog.open() }
+        function onPresentRequested() {
+            fileDialog.currentFolder = PhotoPickerDialog.startFolder()
+            fileDialog.open()
+        }
     }
 
     AlertView { id: alert }

@@ -4,6 +4,7 @@
 #include "modelmanager.h"
 #include "navigator.h"
 #include "palette.h"
+#include "promptrules.h"
 #include "result.h"
 
 Advanced::Advanced(QObject *parent) : Advanced(ModelManager::shared(), Navigator::shared(), parent)
@@ -71,7 +72,7 @@ bool Advanced::generate()
             resultScreen->regenerate(false, true);
         return true;
     }
-    if (manager._model->prompt.isEmpty()) {
+    if (PromptRules::isBlank(manager._model->prompt)) {
         emit message(Home::emptyPromptMessage);
         return false;
     }

@@ -34,7 +34,9 @@ private:
     QString itemKey(qsizetype row) const override;
     QString itemId(qsizetype row) const override;
 
+    // Shows the history (waiting for its load), or the projects given.
     void rebuildModels();
+    void showProjects(QList<ProjectPtr> projects);
     void historyUpdated(const Notification &notification);
     void deleteRequested(const Notification &notification);
 

@@ -43,6 +43,23 @@ Rectangle {
             const p = pictureArea.mapToItem(root, 0, 0)
             return Qt.rect(p.x, p.y, pictureArea.width, pictureArea.height)
         }
+        // The height of the tool bar with every tool of this mode shown: tools that come and
+        // go (upscale, delete) then never move the picture or its labels.
+        readonly property real toolsHeight: {
+            const tools = d.discoverTools ? [tryPromptButton]
+                                          : [againButton, upscaleButton, editButton, adjustButton,
+                                             deleteButton, saveButton]
+            let rows = 1
+            let x = 0
+            for (const tool of tools) {
+                if (x > 0 && x + tool.implicitWidth > toolBar.width) {
+                    ++rows
+                    x = 0
+                }
+                x += tool.implicitWidth + toolBar.spacing
+            }
+            return rows * againButton.implicitHeight + (rows - 1) * toolBar.spacing
+        }
     }
 
     Result {
@@ -231,13 +248,13 @@ Rectangle {
             spacing: 12
             Text {
                 objectName: "sizeLabel"
-                text: result.sizeText
+                text: result.sizeText || " " // a line tall while a picture is on its way
                 color: Colors.color("Gray50")
                 font: Fonts.font("Gelion-Medium", 13)
             }
             Text {
                 objectName: "fileSizeLabel"
-                text: result.fileSizeText
+                text: result.fileSizeText || " "
                 color: Colors.color("Gray50")
                 font: Fonts.font("Gelion-Medium", 13)
             }
@@ -275,7 +292,7 @@ Rectangle {
     ListView {
         id: strip
         objectName: "regenerationStrip"
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: toolBar.top; bottomMargin: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: toolSlot.top; bottomMargin: 16 }
         width: d.contentWidth
         height: visible ? 64 : 0
         visible: !d.discoverTools
@@ -312,10 +329,17 @@ Rectangle {
         }
     }
 
-    // Tool bars: the your-arts tools, or the discover tools while a sample is shown.
+    // Tool bars: the your-arts tools, or the discover tools while a sample is shown, at the
+    // bottom of a place as tall as all of them need.
+    Item {
+        id: toolSlot
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 16 }
+        width: d.contentWidth
+        height: d.toolsHeight
+    }
     Flow {
         id: toolBar
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: toolSlot.bottom }
         width: d.contentWidth
         spacing: 8
         opacity: d.showing ? 1 : 0
@@ -323,11 +347,11 @@ Rectangle {
         transform: Translate { y: d.showing ? 0 : 120; Behavior on y { NumberAnimation { duration: 1000 } } }
         Behavior on opacity { NumberAnimation { duration: 1000 } }
 
-        ResultButton { objectName: "againButton"; text: qsTr("Again"); visible: !d.discoverTools; onTapped: result.again() }
-        ResultButton { objectName: "upscaleButton"; text: qsTr("Upscale"); visible: !d.discoverTools && result.canUpscale; onTapped: result.upscale() }
-        ResultButton { objectName: "editButton"; text: qsTr("Edit"); visible: !d.discoverTools; onTapped: result.editImage() }
-        ResultButton { objectName: "adjustButton"; text: qsTr("Adjust"); visible: !d.discoverTools; onTapped: result.adjust() }
-        ResultButton { objectName: "deleteButton"; text: qsTr("Delete"); visible: !d.discoverTools && result.canDelete; onTapped: result.deleteModel() }
+        ResultButton { id: againButton; objectName: "againButton"; text: qsTr("Again"); visible: !d.discoverTools; onTapped: result.again() }
+        ResultButton { id: upscaleButton; objectName: "upscaleButton"; text: qsTr("Upscale"); visible: !d.discoverTools && result.canUpscale; onTapped: result.upscale() }
+        ResultButton { id: editButton; objectName: "editButton"; text: qsTr("Edit"); visible: !d.discoverTools; onTapped: result.editImage() }
+        ResultButton { id: adjustButton; objectName: "adjustButton"; text: qsTr("Adjust"); visible: !d.discoverTools; onTapped: result.adjust() }
+        ResultButton { id: deleteButton; objectName: "deleteButton"; text: qsTr("Delete"); visible: !d.discoverTools && result.canDelete; onTapped: result.deleteModel() }
         ResultButton {
             id: saveButton
             objectName: "saveButton"
@@ -338,7 +362,7 @@ Rectangle {
                 result.save(Qt.rect(p.x, p.y, saveButton.width, saveButton.height))
             }
         }
-        ResultButton { objectName: "tryPromptButton"; text: qsTr("Try this prompt"); primary: true; visible: d.discoverTools; onTapped: result.tryPrompt() }
+        ResultButton { id: tryPromptButton; objectName: "tryPromptButton"; text: qsTr("Try this prompt"); primary: true; visible: d.discoverTools; onTapped: result.tryPrompt() }
     }
 
     // The tapped gallery cell grows into place when the screen opens, and back when it closes.

@@ -50,6 +50,14 @@ ApplicationWindow {
     palette.button: Colors.color("Block")
     palette.buttonText: Colors.color("White")
     palette.highlight: Colors.color("Primary")
+    // The shades the file dialog draws its title, path bar and rows with.
+    palette.light: Colors.color("Dropdown")
+    palette.midlight: Colors.color("Gray30")
+    palette.mid: Colors.color("Gray30")
+    palette.dark: Colors.color("Gray5")
+    palette.shadow: Colors.color("Black")
+    palette.highlightedText: Colors.color("White")
+    palette.placeholderText: Colors.color("Gray50")
 
     onWidthChanged: Device.updateWindowSize(width, height)
     onHeightChanged: Device.updateWindowSize(width, height)

@@ -222,6 +222,58 @@ QSet<QString> referencedNames(const QList<ProjectPtr> &history)
     return names;
 }
 
+QList<QJsonObject> leadingRecords(const QByteArray &json, qsizetype count)
+{
+    QList<QJsonObject> records;
+    qsizetype at = 0;
+    const auto skipSpace = [&] {
+        while (at < json.size() && QChar::isSpace(uchar(json.at(at))))
+            ++at;
+    };
+    skipSpace();
+    if (at >= json.size() || json.at(at) != '[')
+        return records;
+    ++at;
+    // Each element ends at the comma or bracket that closes it at depth zero, outside texts;
+    // the element itself is then parsed by the JSON reader, which checks it in full.
+    while (records.size() < count) {
+        skipSpace();
+        const qsizetype start = at;
+        int depth = 0;
+        bool inText = false;
+        for (; at < json.size(); ++at) {
+            const char c = json.at(at);
+            if (inText) {
+                if (c == '\\')
+                    ++at;
+                else if (c == '"')
+                    inText = false;
+            } else if (c == '"') {
+                inText = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (at >= json.size() || at == start)
+            return records;
+        // An element that is not an object makes the whole file unreadable: nothing is given.
+        const QJsonDocument element = QJsonDocument::fromJson(json.mid(start, at - start));
+        if (!element.isObject())
+            return {};
+        records.append(element.object());
+        if (json.at(at) == ']')
+            return records;
+        ++at;
+    }
+    return records;
+}
+
 QString recordKey(const QJsonObject &record)
 {
     const QJsonValue id = record.value("id");

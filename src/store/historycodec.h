@@ -25,6 +25,9 @@ bool isPlainFileName(const QString &name);
 std::optional<QList<ProjectPtr>> decodeHistory(const QByteArray &json,
                                                const QString &imageDirectory,
                                                const QList<Constants::ThemePtr> &themes);
+// The first count elements of a history file's array, read without parsing the rest of the
+// file; fewer when the array is shorter, none when the text does not start as an array of objects.
+QList<QJsonObject> leadingRecords(const QByteArray &json, qsizetype count);
 // existing, when given, holds the names of the files in imageDirectory (saves a look per file).
 ProjectPtr decodeProject(const QJsonObject &object, const QString &imageDirectory,
                          const QList<Constants::ThemePtr> &themes,

@@ -146,12 +146,22 @@ QList<ProjectPtr> HistoryStore::loadHistory()
 
     const QList<Constants::ThemePtr> themes = m_themes();
     const std::optional<QSet<QString>> existing = fileNamesIn(m_imageDirectory);
+    auto first = std::exchange(m_firstProjects, {});
     QList<ProjectPtr> stored;
     for (const RecordPtr &record : std::as_const(m_disk)) {
+        // The first screen's projects are listed as they were given (once each), when their
+        // records are still the same.
+        ProjectPtr project;
+        if (const auto given = first.find(record->key);
+            given != first.end() && given->second == record->object) {
+            project = given->first;
+            first.erase(given);
+        } else {
+            project = HistoryCodec::decodeProject(record->object, m_imageDirectory, themes,
+                                                  existing ? &*existing : nullptr);
+        }
         // A record that does not decode stays in the file as it is, with its pictures.
-        if (ProjectPtr project =
-                HistoryCodec::decodeProject(record->object, m_imageDirectory, themes,
-                                        existing ? &*existing : nullptr)) {
+        if (project) {
             m_known.insert(project->id, {project.get(), record});
             stored.append(std::move(project));
         }
@@ -174,6 +184,26 @@ QList<ProjectPtr> HistoryStore::loadHistory()
     else if (locked && readable)
         write(history);
     return history;
+}
+
+QList<ProjectPtr> HistoryStore::loadFirstProjects(qsizetype count)
+{
+    std::lock_guard lock(m_mutex);
+    m_firstProjects.clear();
+    if (!m_preferences->flag(PreferenceKeys::isGetPreviousVerData))
+        return {};
+    const std::optional<QByteArray> bytes = readFile(historyFilePath());
+    if (!bytes)
+        return {};
+    const QList<Constants::ThemePtr> themes = m_themes();
+    QList<ProjectPtr> projects;
+    for (const QJsonObject &object : HistoryCodec::leadingRecords(*bytes, count)) {
+        if (ProjectPtr project = HistoryCodec::decodeProject(object, m_imageDirectory, themes)) {
+            m_firstProjects.insert(project->id, {project, object});
+            projects.append(std::move(project));
+        }
+    }
+    return projects;
 }
 
 QList<ProjectPtr> HistoryStore::migrateLegacyHistory()

@@ -43,6 +43,9 @@ public:
     // Pictures that no record names (left by a save that was cut short) are deleted by the
     // first save after it.
     QList<ProjectPtr> loadHistory() override;
+    // The first count projects of the history file, reading only their records; none while
+    // projects of earlier versions wait to be migrated (they come first).
+    QList<ProjectPtr> loadFirstProjects(qsizetype count) override;
     // Names the project's new pictures and takes its record and pictures as they are now.
     void prepareSave(const ProjectPtr &project) override;
     // Writes the changed project's pictures (and those of earlier failed saves), then the whole
@@ -118,6 +121,9 @@ private:
     QSet<QString> m_removedElsewhere;      // our unchanged projects another process deleted
     bool m_migrationPending = false;       // migrated projects not yet written
     bool m_sweepPending = false;           // unnamed pictures not looked for since loading
+    // Projects given by loadFirstProjects, by id, with the records they were made from: the
+    // next load lists them instead of decoding those records again.
+    QHash<QString, std::pair<ProjectPtr, QJsonObject>> m_firstProjects;
 
     std::mutex m_preparedMutex;
     QHash<QString, QList<Unwritten>> m_prepared; // taken by prepareSave, in order, not yet saved

@@ -90,6 +90,15 @@ TEST_F(HeadlessTest, WritesAJpegAndSavesIntoTheHistory)
     EXPECT_TRUE(piped.err.contains(QStringLiteral("Saved into the history: "))) << piped.err.toStdString();
 }
 
+TEST_F(HeadlessTest, HelpNamesTheProgramAsItWasStarted)
+{
+    const Outcome help = dreamloom({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
+    const QString usage = QStringLiteral("Usage: " DREAMLOOM_EXECUTABLE " [options]");
+    EXPECT_TRUE(help.out.startsWith(usage)) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--quit-at-first-frame")));
+}
+
 TEST_F(HeadlessTest, BackendMakesThePicture)
 {
     FakeEngine engine;
@@ -126,6 +135,9 @@ TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
 {
     const Failure cases[] = {
         {"empty prompt", {"--generate", ""}, 1, QStringLiteral("Please enter a prompt to create.")},
+        {"spaces only", {"--generate", "   "}, 1, QStringLiteral("Please enter a prompt to create.")},
+        {"white space with a setting", {"--generate", " \t\n ", "--steps", "20"}, 1,
+         QStringLiteral("Please enter a prompt to create.")},
         {"too long", {"--generate", QString(501, u'x')}, 2, QStringLiteral("longer than 500")},
         {"withheld picture", {"--generate", "a nude lighthouse"}, 1,
          QStringLiteral("The result image contains NSFW content. Please try again or edit your prompt.")},

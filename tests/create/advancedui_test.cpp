@@ -50,7 +50,7 @@ protected:
             for (int x = 290; x >= 150; x -= 10)
                 QTest::mouseMove(window, QPoint(x, y), 16);
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(150, y), 300);
-            waitUntil([] { return false; }, 500);
+            waitForStill(window); // the row has come to rest
         }
     }
     bool tapWhenShown(const char *name)
@@ -60,8 +60,7 @@ protected:
             scrollTo(item);
         if (item)
             tap(window, item);
-        QTest::qWait(300); // the box animations
-        return item != nullptr;
+        return item != nullptr && waitForStill(window); // the box animations have ended
     }
     void type(const QByteArray &text)
     {
@@ -77,13 +76,13 @@ protected:
         for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(window, at + QPoint(dx * i / steps, 0), 10);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at + QPoint(dx, 0), 10);
-        QTest::qWait(300);
+        ASSERT_TRUE(waitForStill(window));
     }
     // A touch on the dimmer, outside the open box, closes it.
     void closeBox()
     {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(6, 70));
-        QTest::qWait(300);
+        ASSERT_TRUE(waitForStill(window));
     }
     Result *resultShowing()
     {

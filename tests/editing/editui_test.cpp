@@ -37,12 +37,11 @@ protected:
     Edit *openEdit()
     {
         Navigator::shared().openResult(Navigator::Art);
-        QTest::qWait(1200); // the result screen's tool bar slides in
-        if (!tapWhenShown(window, "editButton"))
+        // The result screen's tool bar has slid in first.
+        if (!waitForStill(window) || !tapWhenShown(window, "editButton"))
             return nullptr;
         Edit *edit = pageController<Edit>(window, "editPage");
-        QTest::qWait(500); // the push transition
-        return edit;
+        return waitForStill(window) ? edit : nullptr; // the push transition has ended
     }
 
     LocalServiceApp app;

@@ -40,8 +40,8 @@ ProjectPtr generateAndSave(QQuickWindow *window, const QByteArray &prompt)
         !tapWhenShown(window, "doneButton") ||
         !waitUntil([&] { return result->alerts()->top() != nullptr; }))
         return failed("Done");
-    QTest::qWait(350); // the card's show animation
-    if (!tapWhenShown(window, "choice_Save") ||
+    if (!waitForStill(window) || // the card's show animation has ended
+        !tapWhenShown(window, "choice_Save") ||
         !waitUntil([&] { return find(window, "resultPage") == nullptr; }))
         return failed("Save");
     return project;
@@ -108,12 +108,14 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     // WHEN the newer one is deleted through its badge after a long press
     const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::qWait(700);
+    ASSERT_TRUE(waitUntil([&] { return gallery->onDeleteting(); })); // held until it counts as long
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
     ASSERT_TRUE(gallery->onDeleteting());
-    QQuickItem *badge = findItem(first, QLatin1String("deleteBadge"));
-    ASSERT_TRUE(badge);
-    ASSERT_TRUE(waitUntil([&] { return badge->opacity() == 1; }));
+    QQuickItem *badge = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        badge = findItem(first, QLatin1String("deleteBadge"));
+        return badge && badge->opacity() == 1;
+    }));
     tap(window, badge);
     ASSERT_TRUE(tapWhenShown(window, "deleteConfirm"));
 

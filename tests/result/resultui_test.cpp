@@ -1,7 +1,7 @@
 // The road of one picture through the app's window, headless, against the local service:
 // home -> prompt -> Generate -> the picture -> Again -> "Done" -> "Save" -> the project in
 // "data.json"; double clicks start one request, and faded-out controls take no clicks. The
-// loading look and its loop; the strip's companion row.
+// loading look and its loop; the strip's companion row; the reveal of a picture moves nothing.
 #include "localserviceapp.h"
 #include "navigator.h"
 #include "quickui.h"
@@ -24,6 +24,17 @@ bool doubleClickWhenShown(QQuickWindow *window, const char *name)
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
                            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     return item;
+}
+
+// Where the picture and its prompt stand in the window.
+QList<QRectF> layoutOf(QQuickWindow *window)
+{
+    QList<QRectF> rects;
+    for (const char *name : {"picture", "promptLabel", "regenerationStrip"}) {
+        const QQuickItem *item = find(window, name);
+        rects.append(item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF());
+    }
+    return rects;
 }
 
 // The app with its history in a fresh folder and the local service on loopback.
@@ -170,4 +181,34 @@ TEST_F(ResultUi, TheCompanionRowShowsTheTappedGeneration)
         EXPECT_EQ(border->property("border").value<QObject *>()->property("width").toReal(), i == 2 ? 3 : 0)
             << i;
     }
+}
+
+TEST_F(ResultUi, TheRevealOfEachPictureMovesNothing)
+{
+    ASSERT_TRUE(typePrompt("a lighthouse at dusk"));
+    app.service->queueFault("/txt2img", {.delayMs = 1500}); // time to look at the loading screen
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+    QQuickItem *tools = find(window, "againButton")->parentItem();
+
+    // The first picture, then a second one, which brings the delete tool.
+    for (int generations : {1, 2}) {
+        SCOPED_TRACE(generations);
+        ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Generating; }));
+        ASSERT_TRUE(waitUntil([&] { return !find(window, "navigation")->property("busy").toBool(); }));
+        const QList<QRectF> loading = layoutOf(window);
+        ASSERT_FALSE(loading.first().isEmpty());
+        ASSERT_TRUE(waitUntil([&] {
+            return result->state() == Result::State::Showing && result->blurRadius() == 0 &&
+                   fullyShown(tools);
+        }, 15000));
+        EXPECT_EQ(layoutOf(window), loading);
+        EXPECT_EQ(result->project()->re_generate.size(), generations);
+        if (generations == 1) {
+            app.service->queueFault("/txt2img", {.delayMs = 1500});
+            ASSERT_TRUE(tapWhenShown(window, "againButton"));
+        }
+    }
+    EXPECT_TRUE(find(window, "deleteButton"));
 }

@@ -321,6 +321,59 @@ TEST_F(HistoryStoreTest, SaveProjectWritesThroughTheSharedStateAndAnnouncesThePo
     EXPECT_EQ(imageFiles().size(), 2);
 }
 
+TEST_F(HistoryStoreTest, TheFirstProjectsComeFirstAndTheLoadListsTheSameObjects)
+{
+    ASSERT_TRUE(store->loadHistory().isEmpty()); // opened once before: nothing left to migrate
+    QList<ProjectPtr> saved;
+    for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
+        saved.prepend(projectWithPicture(colour));
+        ASSERT_EQ(store->saveHistory(saved.first(), saved), std::nullopt);
+    }
+
+    // Through the shared state: the first projects are there before the whole history, which
+    // then lists them as the very objects the first screen shows.
+    NotificationCenter center;
+    ModelManager manager(makeStore(), &center);
+    QList<ProjectPtr> shownFirst;
+    QObject::connect(&manager, &ModelManager::firstProjectsLoaded, &manager, [&] {
+        if (shownFirst.isEmpty())
+            shownFirst = manager.firstProjects();
+    });
+    manager.loadHistoryInBackground();
+    ASSERT_TRUE(waitUntil([&] { return manager.isHistoryLoaded() && !shownFirst.isEmpty(); }));
+    const QList<ProjectPtr> history = manager.history();
+    ASSERT_EQ(history.size(), 3);
+    ASSERT_EQ(shownFirst.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(history.at(i), shownFirst.at(i));
+        EXPECT_EQ(history.at(i)->id, saved.at(i)->id);
+    }
+
+    // A first project whose record changed before the load is decoded again from the file.
+    const auto reader = makeStore();
+    const QList<ProjectPtr> first = reader->loadFirstProjects(2);
+    ASSERT_EQ(first.size(), 2);
+    QJsonArray records = readHistoryFile();
+    QJsonObject changed = records.at(0).toObject();
+    changed.insert("index", 0);
+    QJsonArray models = changed.value("models").toArray();
+    QJsonObject generation = models.at(0).toObject();
+    generation.insert("prompt", "changed elsewhere");
+    models.replace(0, generation);
+    changed.insert("models", models);
+    records.replace(0, changed);
+    writeHistoryFile(records);
+    const QList<ProjectPtr> loaded = reader->loadHistory();
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_NE(loaded.at(0), first.at(0));
+    EXPECT_EQ(loaded.at(0)->currentModel()->prompt, "changed elsewhere");
+    EXPECT_EQ(loaded.at(1), first.at(1));
+
+    // Projects of earlier versions still to be migrated come before the file's: none first.
+    preferences->setValue(PreferenceKeys::isGetPreviousVerData, false);
+    EXPECT_TRUE(makeStore()->loadFirstProjects(2).isEmpty());
+}
+
 TEST_F(HistoryStoreTest, ASavedPictureIsReadFromItsFileAfterwardsUnlessItChangedMeanwhile)
 {
     NotificationCenter center;

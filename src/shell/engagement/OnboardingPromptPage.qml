@@ -15,7 +15,10 @@ Item {
 
     Onboarding_2 {
         id: page
-        onTextReset: input.text = page.text
+        onTextReset: {
+            input.text = page.text
+            input.cursorPosition = input.length // typing continues after the text
+        }
         onFocusRequested: if (!input.activeFocus) input.forceActiveFocus()
     }
 
