@@ -11,7 +11,7 @@
 // their header before any pixel is decoded, and refused when they are out of bounds.
 namespace PictureBounds {
 constexpr int MaxSide = 8192;
-constexpr qint64 MaxPixels = qint64(4096) * 4096; // the largest picture an upscale makes
+constexpr qint64 MaxPixels = qint64(8192) * 6144; // a 48-megapixel photo fits
 
 // Why a picture of this size is not taken in, as a sentence; nothing when it is.
 std::optional<QString> refusal(QSize size);
