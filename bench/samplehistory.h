@@ -5,6 +5,7 @@
 #include "historycodec.h"
 #include "historystore.h"
 #include "jpeg.h"
+#include "residentmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,20 +106,3 @@ inline std::shared_ptr<HistoryStore> sampleStore(const QString &folder,
                                           [] { return QList<Constants::ThemePtr>(); });
 }
 
-// A field of /proc/self/status, in kB.
-inline qint64 statusKb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::strlen(field) + 1));
-    return 0;
-}
-
-// Resets the resident high-water mark and returns the resident size now.
-inline qint64 startPeakWindow()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKb("VmRSS");
-}
