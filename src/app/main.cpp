@@ -7,6 +7,7 @@
 #include "editshowcase.h"
 #include "headlessedit.h"
 #include "headlessgenerate.h"
+#include "headlessremix.h"
 #include "launchservices.h"
 #include "modelmanager.h"
 #include "navigator.h"
@@ -41,8 +42,8 @@ int main(int argc, char **argv)
     }
 
     // The headless mode needs no display.
-    const bool headless =
-        options->generatePrompt || (options->editPicture && options->screenshotFile.isEmpty());
+    const bool headless = options->generatePrompt || options->remixPicture ||
+                          (options->editPicture && options->screenshotFile.isEmpty());
     const std::unique_ptr<QCoreApplication> app =
         headless ? std::make_unique<QCoreApplication>(argc, argv)
                  : std::make_unique<QGuiApplication>(argc, argv);
@@ -64,6 +65,13 @@ int main(int argc, char **argv)
         QTextStream err(stderr);
         HeadlessGenerate job(ModelManager::shared(), Navigator::shared(), out, err);
         return job.run({*options->generatePrompt, options->outFile, options->save, options->advanced});
+    }
+
+    if (options->remixPicture) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        HeadlessRemix job(ModelManager::shared(), Navigator::shared(), out, err);
+        return job.run({*options->remixPicture, options->outFile, options->save, options->advanced});
     }
 
     if (headless && options->editPicture) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,12 @@ public:
     std::optional<QString> imageOutputPreviewName;
     std::optional<QString> src;
     std::optional<QString> srcPreview;
+    // What was done to the picture after it was generated, in order ("upscaled x4 to
+    // 2048x2048"), and the size it had before the first of these.
+    QStringList laterSteps;
+    std::optional<QSize> generatedSize;
+    // Records a later step done to a picture that had size before.
+    void addLaterStep(const QString &step, QSize before);
 
     const Constants::ThemePtr &theme() const { return m_theme; }
     // Stores the theme and derives modelName from its model name (_default when absent or unknown).

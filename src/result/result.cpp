@@ -207,6 +207,8 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
         }
         setZoomType(ZoomOpenType::Art);
     }
+    model->laterSteps.clear();
+    model->generatedSize.reset();
     model->setImageOutput(std::move(image));
     m_inserted.reset();
     m_taken.reset();
@@ -317,6 +319,11 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
     }
     if (image) {
         m_taken.reset();
+        model->addLaterStep(QStringLiteral("upscaled x%1 to %2x%3")
+                                .arg(qRound(double(image->width()) / std::max(1, source.width())))
+                                .arg(image->width())
+                                .arg(image->height()),
+                            source.size());
         model->setImageOutput(std::move(image));
         updateTools();
         return;

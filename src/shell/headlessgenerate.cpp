@@ -7,6 +7,7 @@
 #include "homepromptsearch.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "picturemetadata.h"
 #include "pasteboard.h"
 #include "result.h"
 #include "resultalert.h"
@@ -118,5 +119,8 @@ HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const 
         return saved;
     const QString outFile =
         request.outFile.isEmpty() ? QStringLiteral("dreamloom-%1.jpeg").arg(project->id) : request.outFile;
-    return Headless::writeOut(model->imageOutput().value_or(QImage()), outFile, m_out, m_err) ? saved : failed;
+    return Headless::writeOut(model->imageOutput().value_or(QImage()), outFile,
+                              PictureMetadata::describe(*model), m_out, m_err)
+               ? saved
+               : failed;
 }
