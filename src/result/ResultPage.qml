@@ -265,7 +265,7 @@ Rectangle {
             Text {
                 objectName: "promptLabel"
                 // As wide as the prompt needs, so "Copy" stands right after it.
-                width: Math.min(implicitWidth, parent.width - copy.width - 8)
+                width: Math.min(implicitWidth, parent.width - copy.width - copyRecipe.width - 16)
                 text: result.promptText
                 color: Colors.color("White")
                 font: Fonts.font("Gelion-Regular", 15)
@@ -283,6 +283,18 @@ Rectangle {
                     anchors.margins: -6
                     name: qsTr("Copy the prompt")
                     onTapped: d.discoverTools ? result.copyProm2() : result.copyProm()
+                }
+            }
+            Text {
+                id: copyRecipe
+                objectName: "copyRecipeButton"
+                text: qsTr("Copy recipe")
+                color: Colors.color("Primary")
+                font: Fonts.font("Gelion-SemiBold", 14)
+                ButtonArea {
+                    anchors.margins: -6
+                    name: qsTr("Copy the prompt and its settings")
+                    onTapped: result.copyRecipe()
                 }
             }
         }

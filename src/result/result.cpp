@@ -5,6 +5,7 @@
 #include "navigator.h"
 #include "pasteboard.h"
 #include "photolibrary.h"
+#include "picturemetadata.h"
 #include "resultlabels.h"
 #include "savemenu.h"
 #include "sharesheet.h"
@@ -400,6 +401,14 @@ void Result::copyProm()
 {
     Pasteboard::general()->setText(promptText());
     emit toastRequested(QStringLiteral("Copied to clipboard!"));
+}
+
+void Result::copyRecipe()
+{
+    if (!m_project || m_project->re_generate.isEmpty())
+        return;
+    Pasteboard::general()->setText(PictureMetadata::recipe(*m_project->currentModel()).text());
+    emit toastRequested(QStringLiteral("Recipe copied to clipboard!"));
 }
 
 void Result::doneHistory()

@@ -121,6 +121,8 @@ public:
     Q_INVOKABLE void adjust();
     Q_INVOKABLE void copyProm();
     Q_INVOKABLE void copyProm2() { copyProm(); }
+    // "Copy recipe": the current generation's prompt and settings line, as pictures carry it.
+    Q_INVOKABLE void copyRecipe();
     Q_INVOKABLE void doneHistory();
     Q_INVOKABLE void close();
     Q_INVOKABLE void cancel();
