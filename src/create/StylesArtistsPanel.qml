@@ -97,7 +97,10 @@ Rectangle {
                     font: Fonts.font("Gelion-Medium", 12)
                 }
             }
-            TapHandler { onTapped: panel.pick(cell.index) }
+            ButtonArea {
+                name: cell.name
+                onTapped: panel.pick(cell.index)
+            }
         }
     }
 }

@@ -45,6 +45,8 @@ signals:
     void remainingChanged();
     // The keyboard should open on this view.
     void focusRequested();
+    // A transient message to show over the screen.
+    void message(const QString &text);
 
 private:
     void setPrompt(const QString &prompt);

@@ -113,7 +113,10 @@ Item {
                             width: 1; height: 30
                             color: Qt.rgba(1, 1, 1, 0.2)
                         }
-                        TapHandler { onTapped: root.alert.choose(choice.index) }
+                        ButtonArea {
+                            name: choice.text
+                            onTapped: root.alert.choose(choice.index)
+                        }
                     }
                 }
             }
@@ -126,7 +129,12 @@ Item {
             text: "✕"
             color: Colors.color("Gray50")
             font: Fonts.font("Gelion-Medium", 18)
-            TapHandler { enabled: root.alert.closable; onTapped: root.alert.close() }
+            ButtonArea {
+                anchors.margins: -8
+                enabled: root.alert.closable
+                name: qsTr("Close")
+                onTapped: root.alert.close()
+            }
         }
     }
 }

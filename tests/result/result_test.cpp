@@ -21,10 +21,12 @@ TEST_F(ResultFixture, FirstGenerationShowsThePictureAndClearsTheSharedPrompt)
     EXPECT_EQ(result->promptText(), "a lighthouse at dusk");
     EXPECT_TRUE(result->canUpscale());
     EXPECT_FALSE(result->canDelete());
-    EXPECT_TRUE(result->ratingPending());
+    // The rating timer waits for the reveal to finish.
+    EXPECT_EQ(result->ratingPending(), result->blurRadius() == 0);
     EXPECT_TRUE(manager._model->prompt.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return result->fileSizeText().endsWith("KB"); }));
     EXPECT_TRUE(waitUntil([&] { return result->blurRadius() == 0; }, 2000));
+    EXPECT_TRUE(result->ratingPending());
 }
 
 TEST_F(ResultFixture, EachFailureEndsInItsMessageAndChoices)

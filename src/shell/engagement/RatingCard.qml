@@ -16,6 +16,9 @@ Item {
 
     signal closed()
 
+    // Escape: the card leaves without an answer ("didRate" stays unset).
+    function back() { leave.start() }
+
     objectName: "ratingCard"
 
     RatingViewController {
@@ -114,6 +117,16 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
+            Text {
+                objectName: "ratingNote"
+                visible: text.length > 0
+                width: parent.width
+                text: rating.note
+                color: Colors.color("Gray50")
+                font: Fonts.font("Gelion-Regular", 13)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
             Item { width: 1; height: 12 }
 
             // buttons1: how was it.
@@ -137,6 +150,7 @@ Item {
                         backgroundColor: Colors.color("Dropdown")
                         highLightColor: Colors.color("Gray30")
                         text: modelData.face + "\n" + modelData.text
+                        name: modelData.text
                         font: Fonts.font("Gelion-Medium", 15)
                         onTapped: {
                             if (face.modelData.name === "sadButton") rating.sadTouched()
@@ -153,6 +167,7 @@ Item {
                 spacing: 10
                 CustomButton {
                     objectName: "emailButton"
+                    visible: rating.actionOffered
                     width: parent.width
                     cornerRadius: 24
                     gradientStart: Colors.color("Gradient_1")
@@ -178,6 +193,7 @@ Item {
                 spacing: 10
                 CustomButton {
                     objectName: "rateButton"
+                    visible: rating.actionOffered
                     width: parent.width
                     cornerRadius: 24
                     gradientStart: Colors.color("Gradient_1")

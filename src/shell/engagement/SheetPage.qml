@@ -82,7 +82,11 @@ Item {
                 text: qsTr("Done")
                 color: Colors.color("Primary")
                 font: Fonts.font("Gelion-SemiBold", 16)
-                TapHandler { onTapped: behaviour.done() }
+                ButtonArea {
+                    anchors.margins: -8
+                    name: qsTr("Done")
+                    onTapped: behaviour.done()
+                }
             }
             DragHandler {
                 id: drag

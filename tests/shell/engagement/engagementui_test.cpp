@@ -8,6 +8,7 @@
 #include "quickui.h"
 #include "result.h"
 #include "storereview.h"
+#include "ux.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,10 @@ TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
     PreferencesStore::setShared(preferences);
     auto review = std::make_shared<CountingReview>();
     StoreReview::setStandard(review);
+    DeploymentSettings addresses;
+    addresses.storePage = QStringLiteral("https://example.com/dreamloom");
+    addresses.supportMail = QStringLiteral("support@example.com");
+    UX::configure(addresses);
     ASSERT_TRUE(app.start());
 
     // WHEN the app starts
