@@ -21,3 +21,10 @@ function(dreamloom_precompile_qt_headers dir)
     dreamloom_precompile_qt_headers(${subdir})
   endforeach()
 endfunction()
+
+# ccache reuses objects compiled with a precompiled header only when it may ignore the header's
+# time stamps and the compiler's predefined macros.
+if(DREAMLOOM_PRECOMPILED_QT AND CMAKE_CXX_COMPILER_LAUNCHER STREQUAL "ccache")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ccache)
+endif()
