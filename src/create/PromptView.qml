@@ -18,5 +18,5 @@ PlaceholderTextView {
     }
 
     onTextChanged: if (text !== search.text) search.edit(text)
-    Component.onCompleted: search.load(Toolkit.screenController(root))
+    Component.onCompleted: search.load(Toolkit.screenController(root), root)
 }
