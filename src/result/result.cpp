@@ -48,7 +48,7 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
             return;
         if (m_project)
             m_manager.saveProject(m_project);
-        dismiss(true);
+        endOnboarding();
     };
 }
 
@@ -138,6 +138,7 @@ void Result::regenerate(bool addNew, bool keepSeed)
     if (!m_project || m_state == State::Closed || m_state == State::Generating)
         return;
     m_ratingTimer.stop();
+    m_revealingNew = false;
     if (addNew) {
         m_project->re_generate.insert(0, m_project->currentModel()->duplicate(true));
         m_project->preindex = m_project->index;
@@ -210,8 +211,9 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
     m_manager._model->negative_prompt.clear();
     m_manager.postChange(ChangeKind::promptTextChanged);
     m_manager.postChange(ChangeKind::negativePromptTextChanged);
-    m_ratingTimer.start();
-    // The loading loop reveals the picture at its next tick.
+    // The loading loop reveals the picture at its next tick; the rating timer starts when that
+    // reveal has finished.
+    m_revealingNew = true;
 }
 
 Result::Failure Result::failureFor(int status) const
@@ -394,16 +396,21 @@ void Result::doneHistory()
         dismiss(false);
         return;
     }
+    askToSave([this] { dismiss(!restorationIdentifier().isEmpty()); });
+}
+
+void Result::askToSave(std::function<void()> then)
+{
     ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Save")};
     card.message = QStringLiteral("Save the work so you can continue to generate later.");
     card.choices = {{QStringLiteral("Don’t Save")}, {QStringLiteral("Save")}};
     card.closable = true;
-    m_alerts->show(card, [this](int position, bool closed) {
+    m_alerts->show(card, [this, then = std::move(then)](int position, bool closed) {
         if (closed)
             return;
         if (position == 1 && m_project)
             m_manager.saveProject(m_project);
-        dismiss(!restorationIdentifier().isEmpty());
+        then();
     });
 }
 
@@ -448,7 +455,15 @@ void Result::giveTakenPictureBack()
 
 void Result::finishOnboarding()
 {
+    askToSave([this] { endOnboarding(); });
+}
+
+void Result::endOnboarding()
+{
+    if (m_state == State::Closed)
+        return;
     m_manager._model = Model::create();
+    m_onboardingFinished = true;
     dismiss(true);
     if (m_dependencies.markOnboarded)
         m_dependencies.markOnboarded();
@@ -467,6 +482,7 @@ void Result::dismiss(bool animated)
     m_flickerTimer.stop();
     m_cancelTimer.stop();
     m_ratingTimer.stop();
+    m_revealingNew = false;
     setState(State::Closed);
     CloseStyle style = CloseStyle::Dismiss;
     if (m_mode == Mode::Generate)

@@ -8,6 +8,7 @@
 #include "resultlabels.h"
 
 #include <QPointer>
+#include <utility>
 
 void Result::enterLoading()
 {
@@ -55,9 +56,12 @@ void Result::reveal()
 void Result::blurTick()
 {
     m_blurRadius = std::max(0.0, m_blurRadius - BLUR / 6);
-    if (m_blurRadius <= 0)
-        m_blurTimer.stop();
     emit blurRadiusChanged();
+    if (m_blurRadius > 0)
+        return;
+    m_blurTimer.stop();
+    if (std::exchange(m_revealingNew, false))
+        m_ratingTimer.start();
 }
 
 void Result::showCurrent()

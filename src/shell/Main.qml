@@ -20,9 +20,10 @@ ApplicationWindow {
             return
         stack.push(resultPage, { mode: mode, rect: rect })
     }
-    // Pushes the advanced settings, for the home screen or for a result screen.
-    function openAdvanced(resultScreen) {
-        stack.push(advancedPage, { resultScreen: resultScreen })
+    // Pushes a screen onto the stack on top: the onboarding's while it is up (the screen comes
+    // back to it), else the window's. Each screen pops itself off the stack it is on.
+    function pushScreen(component, properties) {
+        layers.screenStack().push(component, properties || {})
     }
 
     // A phone's size where the screen has room for it, otherwise as tall as the screen allows.
@@ -54,18 +55,20 @@ ApplicationWindow {
     // The result screen.
     Component {
         id: resultPage
-        ResultPage { onClosed: stack.pop() }
+        ResultPage { onClosed: StackView.view.pop() }
     }
     // The advanced settings.
     Component {
         id: advancedPage
-        AdvancedPage { onClosed: stack.pop() }
+        AdvancedPage { onClosed: StackView.view.pop() }
     }
 
     Connections {
         target: Navigator
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
-        function onAdvancedRequested(resultScreen) { window.openAdvanced(resultScreen) }
+        function onAdvancedRequested(resultScreen) {
+            window.pushScreen(advancedPage, { resultScreen: resultScreen })
+        }
     }
 
     // A save that did not reach the disk; the work stays in the app for the next save.
@@ -78,11 +81,11 @@ ApplicationWindow {
     // The edit screen, for the shared edit model.
     Component {
         id: editPage
-        EditPage { onClosed: stack.pop() }
+        EditPage { onClosed: StackView.view.pop() }
     }
     Connections {
         target: Navigator
-        function onEditRequested() { stack.push(editPage) }
+        function onEditRequested() { window.pushScreen(editPage) }
     }
 
     // Sheets, pages, the onboarding and the rating card over the stack.
