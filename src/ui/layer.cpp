@@ -1,11 +1,13 @@
 #include "layer.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QJSEngine>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QStyleHints>
+
+#include <algorithm>
 
 Layer::Layer(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -174,12 +176,6 @@ Layers &Layers::shared()
     return *layers;
 }
 
-Layers *Layers::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(&shared(), QJSEngine::CppOwnership);
-    return &shared();
-}
-
 Layer *Layers::top() const
 {
     for (auto it = m_shown.crbegin(); it != m_shown.crend(); ++it)
@@ -204,13 +200,135 @@ bool Layers::onTop(const QQuickItem *item) const
     return !modal || modal == item || modal->isAncestorOf(item);
 }
 
+namespace {
+// Whether a is painted above b (neither inside the other): at the first common ancestor, the
+// branch with the higher z, or the later one among equals.
+bool paintedAbove(const QQuickItem *a, const QQuickItem *b)
+{
+    if (a->isAncestorOf(b))
+        return false;
+    if (b->isAncestorOf(a))
+        return true;
+    const QQuickItem *branchA = a;
+    for (const QQuickItem *parent = a->parentItem(); parent; parent = parent->parentItem()) {
+        if (parent->isAncestorOf(b)) {
+            const QQuickItem *branchB = b;
+            while (branchB->parentItem() != parent)
+                branchB = branchB->parentItem();
+            if (branchA->z() != branchB->z())
+                return branchA->z() > branchB->z();
+            const QList<QQuickItem *> children = parent->childItems();
+            return children.indexOf(const_cast<QQuickItem *>(branchA))
+                   > children.indexOf(const_cast<QQuickItem *>(branchB));
+        }
+        branchA = parent;
+    }
+    return false;
+}
+
+// The item a grabber (an item or a pointer handler) belongs to.
+const QQuickItem *grabberItem(const QObject *grabber)
+{
+    for (const QObject *object = grabber; object; object = object->parent())
+        if (const auto *item = qobject_cast<const QQuickItem *>(object))
+            return item;
+    return nullptr;
+}
+} // namespace
+
+Layer *Layers::layerAt(const QQuickWindow *window, QPointF scenePoint) const
+{
+    Layer *top = nullptr;
+    for (const QPointer<Layer> &layer : m_shown) {
+        if (!layer || !layer->isActive() || layer->window() != window
+            || !layer->contains(layer->mapFromScene(scenePoint)))
+            continue;
+        if (!top || paintedAbove(layer, top))
+            top = layer;
+    }
+    return top;
+}
+
+bool Layers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!event->isPointerEvent())
+        return QObject::eventFilter(watched, event);
+    auto *window = qobject_cast<QQuickWindow *>(watched);
+    auto *pointerEvent = static_cast<QPointerEvent *>(event);
+    if (m_delivering)
+        return QObject::eventFilter(watched, event);
+    QList<QPointer<QObject>> silenced;
+    for (const QEventPoint &point : pointerEvent->points()) {
+        if (point.state() == QEventPoint::Pressed) {
+            Layer *layer = window ? layerAt(window, point.scenePosition()) : nullptr;
+            if (layer) {
+                m_pressedOn.insert(point.id(), layer);
+                silenceHandlersBeneath(window->contentItem(), layer, point.scenePosition(), silenced);
+            } else {
+                m_pressedOn.remove(point.id());
+            }
+            continue;
+        }
+        const QPointer<Layer> layer = m_pressedOn.value(point.id());
+        if (!layer)
+            continue;
+        // Handlers beneath the layer that took the press let go before they see more of it.
+        const auto grabbers = pointerEvent->passiveGrabbers(point);
+        const auto beneath = [&](const QObject *grabber) {
+            const QQuickItem *item = grabber ? grabberItem(grabber) : nullptr;
+            return !item || (item != layer && !layer->isAncestorOf(item));
+        };
+        for (const QPointer<QObject> &grabber : grabbers)
+            if (beneath(grabber))
+                pointerEvent->removePassiveGrabber(point, grabber);
+        // The layer holds the point when nothing inside it does, so that the rest of it is
+        // not handed to every handler under it.
+        if (beneath(pointerEvent->exclusiveGrabber(point)))
+            pointerEvent->setExclusiveGrabber(point, layer);
+        if (point.state() == QEventPoint::Released)
+            m_pressedOn.remove(point.id());
+    }
+    if (silenced.isEmpty())
+        return QObject::eventFilter(watched, event);
+    // The press goes in now, past the handlers beneath the layer, which then listen again.
+    m_delivering = true;
+    QCoreApplication::sendEvent(watched, event);
+    m_delivering = false;
+    for (const QPointer<QObject> &handler : silenced)
+        if (handler)
+            handler->setProperty("enabled", true);
+    return true;
+}
+
+void Layers::silenceHandlersBeneath(QQuickItem *item, const Layer *layer, QPointF scenePoint,
+                                    QList<QPointer<QObject>> &silenced) const
+{
+    if (item == layer || !item->isVisible())
+        return;
+    if (item->contains(item->mapFromScene(scenePoint))) {
+        for (QObject *child : item->children()) {
+            if (child->inherits("QQuickPointerHandler") && child->property("enabled").toBool()) {
+                child->setProperty("enabled", false);
+                silenced.append(child);
+            }
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        silenceHandlersBeneath(child, layer, scenePoint, silenced);
+}
+
 void Layers::add(Layer *layer)
 {
+    QQuickWindow *window = layer->window();
+    if (window && !m_windows.contains(window)) {
+        m_windows.removeAll(nullptr);
+        m_windows.append(window);
+        window->installEventFilter(this);
+    }
     m_shown.removeAll(layer);
     m_shown.append(layer);
     if (layer->modal())
         layer->forceActiveFocus(Qt::PopupFocusReason); // keys go to the layer, none beneath
-    emit changed();
 }
 
 void Layers::remove(Layer *layer)
@@ -226,5 +344,4 @@ void Layers::remove(Layer *layer)
         else if (layer->hasActiveFocus())
             layer->setFocus(false);
     }
-    emit changed();
 }

@@ -78,31 +78,42 @@ private:
 // The layers shown in the window, in the order they came up: the top one, whether a modal
 // layer is up, and whether an item is on the screen on top (the one a tool-bar action or a
 // key is meant for).
+//
+// It also keeps a press for the layer it landed on. Qt Quick hands a press on to the pointer
+// handlers of everything beneath even after an item took it (their passive grabs), so that a
+// tap handler beneath a layer would fire as well: a press that lands on a layer goes in while
+// the handlers beneath it are switched off, and the rest of that touch point stays with the
+// layer.
+// QML reads it through Toolkit.modalLayerShown().
 class Layers : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(bool modalShown READ modalShown NOTIFY changed)
-    Q_PROPERTY(Layer *top READ top NOTIFY changed)
 public:
     static Layers &shared();
-    static Layers *create(class QQmlEngine *, class QJSEngine *);
 
     bool modalShown() const { return topModal() != nullptr; }
     Layer *top() const;
     Layer *topModal() const;
     // The item is on screen and not beneath a modal layer: it lies inside the top modal layer,
     // or no modal layer is up.
-    Q_INVOKABLE bool onTop(const QQuickItem *item) const;
+    bool onTop(const QQuickItem *item) const;
+    // The shown layer painted on top at a point of the window (in scene coordinates); null
+    // where none is.
+    Layer *layerAt(const QQuickWindow *window, QPointF scenePoint) const;
 
-signals:
-    void changed();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class Layer;
     using QObject::QObject;
     void add(Layer *layer);
     void remove(Layer *layer);
+    // Switches off the pointer handlers of the items under a point that lie outside layer.
+    void silenceHandlersBeneath(QQuickItem *item, const Layer *layer, QPointF scenePoint,
+                                QList<QPointer<QObject>> &silenced) const;
 
     QList<QPointer<Layer>> m_shown;
+    bool m_delivering = false;
+    QList<QPointer<QQuickWindow>> m_windows; // watched for presses
+    QHash<int, QPointer<Layer>> m_pressedOn;  // touch point id -> the layer its press landed on
 };

@@ -97,9 +97,10 @@ TEST_F(LayerUi, TheToolBarPanelAndKeywordsTakeOnlyTheirOwnTaps)
     typeInto(window, prompt, "a");
     ASSERT_TRUE(shownItem(window, "keywordPicker"));
 
-    QObject *panel = find(window, "stylesArtists")
-                         ? find(window, "stylesArtists")->property("controller").value<QObject *>()
-                         : nullptr;
+    const auto showsArtists = [&] {
+        QQuickItem *panel = find(window, "stylesArtists");
+        return panel && panel->property("controller").value<QObject *>()->property("artists").toBool();
+    };
     const auto panelUp = [&] {
         QQuickItem *item = find(window, "stylesArtists");
         return item && item->mapToScene({0, 0}).y() < window->height() - item->height() / 2;
@@ -109,9 +110,10 @@ TEST_F(LayerUi, TheToolBarPanelAndKeywordsTakeOnlyTheirOwnTaps)
     const QByteArray keywordCell = ("keyword_" + keyword).toUtf8();
     const QByteArray artistCell = ("style_" + artist).toUtf8();
     const ControlCase cases[] = {
-        {"stylesButton", [&] { return waitUntil(panelUp); }, "a"},
+        // The tool bar rides up with the panel: wait until both have come to rest.
+        {"stylesButton", [&] { return waitUntil(panelUp) && (QTest::qWait(600), true); }, "a"},
         // The tool bar rides over the keywords now: its buttons leave them alone.
-        {"artistsButton", [&] { return panel && panel->property("artists").toBool(); }, "a"},
+        {"artistsButton", [&] { return waitUntil(showsArtists); }, "a"},
         {artistCell, [] { return true; }, "a, " + artist},
         {"keyboardButton", [&] { return waitUntil([&] { return !panelUp(); }); }, "a, " + artist},
         {keywordCell, [] { return true; }, "a, " + artist + ", " + keyword},
@@ -145,7 +147,7 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
     } layers[] = {
         {"settingsSheet", [] { Navigator::shared().openSettings(); }, "faqEntry",
          [&] { return shownItem(window, "faqPage") != nullptr; }},
-        {"ratingCard", [] { Navigator::shared().openRating(nullptr); }, "sadButton",
+        {"ratingCard", [&] { Navigator::shared().openRating(find(window, "homePage")->property("screenController").value<QObject *>()); }, "sadButton",
          [&] { return find(window, "ratingQuestion")->property("text") == "Is there any problem?"; }},
         {"feedbackAlert", [] { Navigator::shared().openFeedback(); }, "feedbackSend",
          [&] { return shownItem(window, "feedbackDone") != nullptr; }},
@@ -161,8 +163,9 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
         tap(window, generate);
         QTest::keyClick(window, 'z');
         QTest::qWait(300);
-        if (layer.control)
+        if (layer.control) {
             ASSERT_TRUE(tapControl(layer.control));
+        }
         EXPECT_TRUE(layer.done());
         EXPECT_EQ(beneath(), before);
         EXPECT_EQ(promptShown(), "a");

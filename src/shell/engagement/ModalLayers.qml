@@ -33,7 +33,7 @@ Item {
         return d.onboarding ? d.onboarding.screens : root.stack
     }
     function homeAppeared() {
-        if (d.onboarding || Layers.modalShown || root.stack.depth !== 1)
+        if (d.onboarding || Toolkit.modalLayerShown() || root.stack.depth !== 1)
             return
         OnboardingCheck.homeAppeared()
     }
@@ -94,7 +94,7 @@ Item {
         }
         // Never over another modal layer (an alert, a sheet, the onboarding, the loading overlay).
         function onRatingRequested(presenter) {
-            if (d.rating || Layers.modalShown)
+            if (d.rating || Toolkit.modalLayerShown())
                 return
             d.rating = root.present(ratingCard, { presenter: presenter, backdrop: root.stack })
             d.rating.closed.connect(() => { d.rating = null })

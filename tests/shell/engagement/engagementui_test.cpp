@@ -149,14 +149,17 @@ TEST(EngagementUi, FirstRunThroughEditAdjustAndFinishEndsOnHomeWithNothingLost)
 
 TEST(EngagementUi, AWithheldPromptGoesBackToTheOnboardingsPromptWithItsText)
 {
+    // A first run again: the onboarding check keeps the preferences it started with.
     LocalServiceApp app;
-    PreferencesStore::setShared(app.preferences);
+    PreferencesStore::shared()->remove(PreferenceKeys::didOnboard);
     ASSERT_TRUE(app.start({.testControl = true}));
     app.service->queueFault("/txt2img", {.status = 403});
     QQmlApplicationEngine engine;
     QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(shownItem(window, "onboarding"));
+    QQuickItem *onboarding = shownItem(window, "onboarding");
+    ASSERT_TRUE(onboarding);
+    ASSERT_TRUE(waitUntil([&] { return onboarding->mapToScene({0, 0}).y() == 0; })); // slid in
 
     writeAndGenerate(window, "a stormy sea");
     ASSERT_TRUE(shownItem(window, "alertCard", 15000));
@@ -165,7 +168,7 @@ TEST(EngagementUi, AWithheldPromptGoesBackToTheOnboardingsPromptWithItsText)
     EXPECT_EQ(onboardingScreen(window), "onboardingPromptPage");
     EXPECT_EQ(text(find(window, "onboardingPromptInput")), "a stormy sea");
     EXPECT_EQ(ModelManager::shared()._model->prompt, "a stormy sea");
-    EXPECT_FALSE(app.preferences->flag(PreferenceKeys::didOnboard));
+    EXPECT_FALSE(PreferencesStore::shared()->flag(PreferenceKeys::didOnboard));
     QTest::qWait(500);
     EXPECT_FALSE(find(window, "ratingCard"));
 }
