@@ -163,6 +163,7 @@ TEST(EngagementUi, AWithheldPromptGoesBackToTheOnboardingsPromptWithItsText)
 
     writeAndGenerate(window, "a stormy sea");
     ASSERT_TRUE(shownItem(window, "alertCard", 15000));
+    QTest::qWait(400); // the card grows into place
     ASSERT_TRUE(tapSettled(window, "choice_Edit Prompt"));
 
     EXPECT_EQ(onboardingScreen(window), "onboardingPromptPage");
