@@ -1,7 +1,9 @@
 // History store costs on a history of 1,000 projects, each with an input, an output and an
 // output copy of 512 x 512 (three JPEG files):
-//  - opening it and producing the first 20 gallery thumbnails (128 x 128), against decoding
-//    only those 20 files at thumbnail scale, and against loading every picture eagerly;
+//  - opening it and producing the first 20 gallery thumbnails (128 x 128), as the app's first
+//    screen does (only the first projects' records are read before it), against decoding only
+//    those 20 files at thumbnail scale, and against loading every picture eagerly;
+//  - loading the whole list (what follows the first screen);
 //  - saving one new project into it, against writing its three JPEGs and the JSON alone with the
 //    same syncs and renames.
 // Peak memory of each opening variant is reported as peak_MB (resident high-water mark above
@@ -87,12 +89,20 @@ void BM_OpenHistoryAndFirstThumbnails(benchmark::State &state)
 {
     Fixture &f = fixture();
     timeWithPeak(state, [&] {
-        const QList<ProjectPtr> history = f.store()->loadHistory();
+        const QList<ProjectPtr> first = f.store()->loadFirstProjects(thumbnailCount);
+        if (first.size() != thumbnailCount)
+            return state.SkipWithError("the first projects were not read");
         ThumbnailCache cache;
-        for (int i = 0; i < thumbnailCount; ++i)
+        for (const ProjectPtr &project : first)
             benchmark::DoNotOptimize(
-                cache.thumbnail(history.at(i)->currentModel()->storedImageOutput(), thumbnailSize));
+                cache.thumbnail(project->currentModel()->storedImageOutput(), thumbnailSize));
     });
+}
+
+void BM_LoadWholeHistory(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    timeWithPeak(state, [&] { benchmark::DoNotOptimize(f.store()->loadHistory()); });
 }
 
 void BM_Reference_DecodeTwentyAtThumbnailScale(benchmark::State &state)
@@ -194,9 +204,10 @@ void BM_Reference_WriteThreeJpegsAndJson(benchmark::State &state)
 const int briefIterations = BenchRatios::brief() ? 2 : 0;
 BENCHMARK(BM_OpenHistoryAndFirstThumbnails)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 15);
 BENCHMARK(BM_Reference_DecodeTwentyAtThumbnailScale)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 15);
+BENCHMARK(BM_LoadWholeHistory)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 15);
 BENCHMARK(BM_SaveOneProject)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
 BENCHMARK(BM_Reference_WriteThreeJpegsAndJson)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
-DREAMLOOM_BENCH_RATIO(BM_OpenHistoryAndFirstThumbnails, BM_Reference_DecodeTwentyAtThumbnailScale, 1.5);
+DREAMLOOM_BENCH_RATIO(BM_OpenHistoryAndFirstThumbnails, BM_Reference_DecodeTwentyAtThumbnailScale, 1.3);
 DREAMLOOM_BENCH_RATIO(BM_SaveOneProject, BM_Reference_WriteThreeJpegsAndJson, 2);
 // Loading every picture at once takes about a minute here: left out of brief runs.
 [[maybe_unused]] const bool eagerRegistered =

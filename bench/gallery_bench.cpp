@@ -7,26 +7,18 @@
 //    thumbnails against decoding only those pictures at their thumbnail size, one after another;
 //  - scrolling the whole gallery end to end, two screens per 16 ms frame, then letting the last
 //    screenful fill in: pictures made and dropped, the peak resident growth over the whole scroll
-//    and over its second half (the thumbnail cache's bound beside it);
-//  - start-up to the home screen's first frame with the 10,000-project history against an empty
-//    one.
-#include "appwindow.h"
-#include "historycodec.h"
+//    and over its second half (the thumbnail cache's bound beside it).
+// Start-up is measured by startup_bench.cpp.
+#include "benchwait.h"
 #include "homeyourartscollection.h"
-#include "jpeg.h"
 #include "samplehistory.h"
+#include "screenful.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImageReader>
-#include <QJsonArray>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 constexpr int projectCount = 10000;
@@ -55,38 +47,17 @@ double fastestMs(Work work)
     return fastest;
 }
 
-// The stored histories (10,000 projects, and empty), made once per run.
+// The stored history of 10,000 projects, made once per run.
 struct Fixture {
     QTemporaryDir dir;
     QString full = dir.filePath("full");
-    QString empty = dir.filePath("empty");
     std::shared_ptr<PreferencesStore> preferences =
         std::make_shared<SettingsPreferencesStore>(dir.filePath("preferences.json"));
     QList<ProjectPtr> history;
 
     Fixture()
     {
-        const QString images = full + "/ArtImages";
-        QDir().mkpath(images);
-        QDir().mkpath(empty);
-        QStringList pictures;
-        for (int v = 0; v < 16; ++v) {
-            pictures.append(dir.filePath(QStringLiteral("picture%1.jpeg").arg(v)));
-            QFile file(pictures.last());
-            file.open(QIODevice::WriteOnly);
-            file.write(encodeJpeg(samplePicture(v)));
-        }
-        QJsonArray projects;
-        for (int p = 0; p < projectCount; ++p) {
-            const QString output = HistoryCodec::newFileName(HistoryCodec::FileKind::output);
-            const QString copy = HistoryCodec::newFileName(HistoryCodec::FileKind::outputCopy);
-            const QByteArray source = QFile::encodeName(pictures.at(p % pictures.size()));
-            ::link(source.constData(), QFile::encodeName(images + "/" + output).constData());
-            ::link(source.constData(), QFile::encodeName(images + "/" + copy).constData());
-            projects.append(sampleProject(
-                QStringLiteral("a lighthouse on a cliff at dawn, number %1").arg(p), p, output, copy));
-        }
-        writeHistory(full, projects, *preferences);
+        writeLinkedHistory(full, dir.filePath("pictures"), projectCount, *preferences);
         history = sampleStore(full, preferences)->loadHistory();
     }
 };
@@ -138,24 +109,14 @@ void BM_MasonryLayout10000(benchmark::State &state)
 }
 BENCHMARK(BM_MasonryLayout10000)->Unit(benchmark::kMicrosecond);
 
-// Runs the event loop until the gallery has a picture in every cell on screen.
-void waitForScreenful(const ImageCollection &gallery, qreal top, qreal height)
+// Runs the event loop until the gallery has a picture in every cell on screen; false (the
+// benchmark failed) when that takes longer than its deadline.
+bool waitForScreenful(benchmark::State &state, const ImageCollection &gallery, qreal top,
+                      qreal height)
 {
     const QRectF screen(0, top, phoneWidth, height);
-    const auto missing = [&] {
-        for (int slot = 0; slot < gallery.rowCount(); ++slot) {
-            const QModelIndex index = gallery.index(slot);
-            if (index.data(ImageCollection::RowRole).toInt() >= 0 &&
-                index.data(ImageCollection::FrameRole).toRectF().intersects(screen) &&
-                !index.data(ImageCollection::HasPictureRole).toBool())
-                return true;
-        }
-        return false;
-    };
-    while (missing()) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    return BenchWait::until(state, [&] { return screenfulReady(gallery, screen); },
+                            "a screenful of thumbnails");
 }
 
 ModelManager &managerWithHistory()
@@ -182,7 +143,8 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
         gallery.appear();
         gallery.setViewWidth(phoneWidth);
         gallery.setViewport(0, phoneHeight);
-        waitForScreenful(gallery, 0, phoneHeight);
+        if (!waitForScreenful(state, gallery, 0, phoneHeight))
+            return;
         openMs = std::min(openMs, msSince(start));
         if (shown.isEmpty()) {
             for (const auto &attributes : gallery.layout().cachedAttributes) {
@@ -240,7 +202,8 @@ void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
             QCoreApplication::processEvents();
         }
         gallery.setViewport(end, phoneHeight);
-        waitForScreenful(gallery, end, phoneHeight);
+        if (!waitForScreenful(state, gallery, end, phoneHeight))
+            return;
         const ThumbnailLoader::Counts counts = loader.counts();
         state.counters["frames"] = frames;
         state.counters["cells_most"] = mostCells;
@@ -254,49 +217,4 @@ void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollWholeGalleryEndToEnd)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Start-up to the home screen's first frame on the stored history. The window's screens read the
-// process's shared state, which this measure cannot create twice; so the shared state of this
-// start-up is created here on the stored history as the app creates its own, and its load starts
-// after the first frame, as the app's window starts it (a your-arts page among the screens finds
-// the history still loading at its first frame and fills in when it arrives). The load itself is
-// measured apart (load_ms).
-double startupMs(const QString &folder, double *loadMs = nullptr)
-{
-    const Fixture &f = fixture();
-    const auto start = Clock::now();
-    auto manager = std::make_unique<ModelManager>(sampleStore(folder, f.preferences));
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = AppWindow::load(engine);
-    bool shown = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { shown = true; });
-    while (!shown) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    const double ms = msSince(start);
-    const auto load = Clock::now();
-    manager->loadHistoryInBackground();
-    manager->waitForSaves();
-    if (loadMs)
-        *loadMs = msSince(load);
-    return ms;
-}
-
-void BM_StartupToHomeScreen(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    startupMs(f.empty); // the first window pays for one-time set-up (fonts, types)
-    double full = 1e300, empty = 1e300, load = 1e300;
-    for (auto _ : state) {
-        empty = std::min(empty, startupMs(f.empty));
-        double loadMs = 0;
-        full = std::min(full, startupMs(f.full, &loadMs));
-        load = std::min(load, loadMs);
-    }
-    state.counters["empty_ms"] = empty;
-    state.counters["history10000_ms"] = full;
-    state.counters["ratio"] = full / empty;
-    state.counters["load_ms"] = load;
-}
-BENCHMARK(BM_StartupToHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -2,8 +2,12 @@
 
 // Generated pictures and history records for the benchmarks that open a large stored history,
 // and the resident-memory readings they report.
+#include "historycodec.h"
 #include "historystore.h"
+#include "jpeg.h"
+#include "residentmemory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +16,7 @@
 #include <QUuid>
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 // A 512 x 512 picture: a gradient under sixty translucent ellipses, different for each variant.
 inline QImage samplePicture(int variant)
@@ -64,6 +69,35 @@ inline void writeHistory(const QString &folder, const QJsonArray &projects,
     preferences.setValue("isGetPreviousVerData", true);
 }
 
+// Writes a history of count projects into folder (as "data.json" and "ArtImages"): sixteen
+// distinct 512 x 512 pictures written into pictureFolder, hard-linked under every project's
+// output and output-copy names.
+inline void writeLinkedHistory(const QString &folder, const QString &pictureFolder, int count,
+                               PreferencesStore &preferences)
+{
+    const QString images = folder + "/ArtImages";
+    QDir().mkpath(images);
+    QDir().mkpath(pictureFolder);
+    QStringList pictures;
+    for (int v = 0; v < 16; ++v) {
+        pictures.append(pictureFolder + QStringLiteral("/picture%1.jpeg").arg(v));
+        QFile file(pictures.last());
+        file.open(QIODevice::WriteOnly);
+        file.write(encodeJpeg(samplePicture(v)));
+    }
+    QJsonArray projects;
+    for (int p = 0; p < count; ++p) {
+        const QString output = HistoryCodec::newFileName(HistoryCodec::FileKind::output);
+        const QString copy = HistoryCodec::newFileName(HistoryCodec::FileKind::outputCopy);
+        const QByteArray source = QFile::encodeName(pictures.at(p % pictures.size()));
+        ::link(source.constData(), QFile::encodeName(images + "/" + output).constData());
+        ::link(source.constData(), QFile::encodeName(images + "/" + copy).constData());
+        projects.append(sampleProject(
+            QStringLiteral("a lighthouse on a cliff at dawn, number %1").arg(p), p, output, copy));
+    }
+    writeHistory(folder, projects, preferences);
+}
+
 // The history store of folder, with no prompt themes.
 inline std::shared_ptr<HistoryStore> sampleStore(const QString &folder,
                                                  std::shared_ptr<PreferencesStore> preferences)
@@ -72,20 +106,3 @@ inline std::shared_ptr<HistoryStore> sampleStore(const QString &folder,
                                           [] { return QList<Constants::ThemePtr>(); });
 }
 
-// A field of /proc/self/status, in kB.
-inline qint64 statusKb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::strlen(field) + 1));
-    return 0;
-}
-
-// Resets the resident high-water mark and returns the resident size now.
-inline qint64 startPeakWindow()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKb("VmRSS");
-}

@@ -36,7 +36,7 @@ QByteArray png(const QImage &image)
 }
 
 // The engine's reason for an error, on one short line.
-QString shortReason(const QByteArray &body)
+QString shortReason(const QByteArray &body, int status)
 {
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     QString reason = QString::fromUtf8(body.left(4096));
@@ -54,7 +54,7 @@ QString shortReason(const QByteArray &body)
     reason = reason.simplified();
     if (reason.size() > MaxReasonLength)
         reason = reason.left(MaxReasonLength - 3) + QStringLiteral("...");
-    return reason.isEmpty() ? QStringLiteral("no reason given") : reason;
+    return reason.isEmpty() ? QStringLiteral("status %1 and no reason").arg(status) : reason;
 }
 
 // A PNG or JPEG picture from Base64 text, possibly as a data: address.
@@ -97,9 +97,18 @@ size_t collect(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
-int progress(void *stopped, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// What ends an engine call early: the service stopping or the client gone.
+struct Watch {
+    const std::atomic<bool> &stopped;
+    const Backend::StillWanted &wanted;
+    bool abandoned = false;
+};
+
+int progress(void *data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<std::atomic<bool> *>(stopped)->load() ? 1 : 0;
+    auto *watch = static_cast<Watch *>(data);
+    watch->abandoned = watch->wanted && !watch->wanted();
+    return watch->stopped || watch->abandoned ? 1 : 0;
 }
 
 QJsonObject generationRequest(const GenerationParameters &parameters, const BackendSettings &settings)
@@ -138,7 +147,8 @@ void Backend::stop()
     m_stopped = true;
 }
 
-Backend::Reply Backend::call(const char *route, const QJsonObject &request, const char *pictureField) const
+Backend::Reply Backend::call(const char *route, const QJsonObject &request, const char *pictureField,
+                             const StillWanted &wanted) const
 {
     Reply reply;
     if (m_stopped) {
@@ -163,7 +173,8 @@ Backend::Reply Backend::call(const char *route, const QJsonObject &request, cons
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&m_stopped));
+    Watch watch{m_stopped, wanted};
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
     if (!auth.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl_easy_setopt(curl, CURLOPT_USERPWD, auth.constData());
@@ -177,15 +188,21 @@ Backend::Reply Backend::call(const char *route, const QJsonObject &request, cons
 
     const QString engine = QStringLiteral("the image engine");
     if (code == CURLE_ABORTED_BY_CALLBACK) {
-        reply.failure = Answer::text(503, QStringLiteral("the service is stopping"));
+        reply.failure = Answer::text(503, watch.abandoned ? QStringLiteral("the client left before the answer")
+                                                          : QStringLiteral("the service is stopping"));
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        ++m_timeouts;
         reply.failure = Answer::text(504, QStringLiteral("%1 did not answer within %2 s").arg(engine).arg(m_settings.timeoutSeconds));
     } else if (code == CURLE_WRITE_ERROR) {
+        ++m_badAnswers;
         reply.failure = Answer::text(502, QStringLiteral("%1 sent an answer over %2 MiB").arg(engine).arg(MaxAnswerBytes >> 20));
     } else if (code != CURLE_OK) {
+        ++m_unreachable;
         reply.failure = Answer::text(502, QStringLiteral("%1 cannot be reached: %2").arg(engine, QLatin1String(curl_easy_strerror(code))));
     } else if (status != 200) {
-        reply.failure = Answer::text(502, QStringLiteral("%1 answered %2: %3").arg(engine).arg(status).arg(shortReason(reply.body)));
+        if (status != 404 && status != 405) // a missing optional route is not the engine's fault
+            ++m_badAnswers;
+        reply.failure = Answer::text(502, QStringLiteral("%1 answered: %2").arg(engine, shortReason(reply.body, int(status))));
     } else {
         const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
         const QJsonValue images = answer.value(QLatin1String(pictureField));
@@ -195,31 +212,53 @@ Backend::Reply Backend::call(const char *route, const QJsonObject &request, cons
             why = QStringLiteral("has no picture");
         else
             reply.picture = decodePicture(first, &why);
-        if (reply.picture.isNull())
+        if (reply.picture.isNull()) {
+            ++m_badAnswers;
             reply.failure = Answer::text(502, QStringLiteral("the answer of %1 %2").arg(engine, why));
+        }
     }
     return reply;
 }
 
-Answer Backend::textToImage(const GenerationParameters &parameters) const
+Backend::Errors Backend::errors() const
 {
-    const Reply reply = call("/sdapi/v1/txt2img", generationRequest(parameters, m_settings), "images");
+    return {m_unreachable, m_timeouts, m_badAnswers};
+}
+
+bool Backend::reachable(long timeoutMs) const
+{
+    const QByteArray url = m_settings.url.toUtf8();
+    CURL *curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK;
+}
+
+Answer Backend::textToImage(const GenerationParameters &parameters, const StillWanted &wanted) const
+{
+    const Reply reply = call("/sdapi/v1/txt2img", generationRequest(parameters, m_settings), "images", wanted);
     return reply.failure ? *reply.failure : jpegOf(reply.picture);
 }
 
-Answer Backend::imageToImage(const GenerationParameters &parameters, const QByteArray &input) const
+Answer Backend::imageToImage(const GenerationParameters &parameters, const QByteArray &input,
+                             const StillWanted &wanted) const
 {
     QJsonObject request = generationRequest(parameters, m_settings);
     request.insert("init_images", QJsonArray{base64(input)});
     request.insert("denoising_strength", parameters.strength);
-    const Reply reply = call("/sdapi/v1/img2img", request, "images");
+    const Reply reply = call("/sdapi/v1/img2img", request, "images", wanted);
     return reply.failure ? *reply.failure : jpegOf(reply.picture);
 }
 
 Answer Backend::extras(const QJsonObject &request, const QImage &picture, QImage (*fallback)(const QImage &, int),
-                       int factor) const
+                       int factor, const StillWanted &wanted) const
 {
-    const Reply reply = call("/sdapi/v1/extra-single-image", request, "image");
+    const Reply reply = call("/sdapi/v1/extra-single-image", request, "image", wanted);
     if (reply.status != 404 && reply.status != 405) // engines without upscalers lack the route
         return reply.failure ? *reply.failure : jpegOf(reply.picture);
     std::call_once(m_fallbackNoted, [] {
@@ -229,26 +268,27 @@ Answer Backend::extras(const QJsonObject &request, const QImage &picture, QImage
     return jpegOf(fallback(picture, factor));
 }
 
-Answer Backend::upscale(const QByteArray &jpeg, const QImage &picture, int factor) const
+Answer Backend::upscale(const QByteArray &jpeg, const QImage &picture, int factor, const StillWanted &wanted) const
 {
     const QJsonObject request{{"image", base64(jpeg)},
                               {"resize_mode", 0},
                               {"upscaling_resize", factor},
                               {"upscaler_1", m_settings.upscaler}};
-    return extras(request, picture, ImageOps::upscale, factor);
+    return extras(request, picture, ImageOps::upscale, factor, wanted);
 }
 
-Answer Backend::restoreFace(const QByteArray &jpeg, const QImage &picture) const
+Answer Backend::restoreFace(const QByteArray &jpeg, const QImage &picture, const StillWanted &wanted) const
 {
     const QJsonObject request{{"image", base64(jpeg)},
                               {"resize_mode", 0},
                               {"upscaling_resize", 1},
                               {"upscaler_1", "None"},
                               {"gfpgan_visibility", 1}};
-    return extras(request, picture, [](const QImage &p, int) { return ImageOps::restore(p); }, 1);
+    return extras(request, picture, [](const QImage &p, int) { return ImageOps::restore(p); }, 1, wanted);
 }
 
-Answer Backend::removeObject(const QByteArray &jpeg, const QImage &picture, const QImage &mask) const
+Answer Backend::removeObject(const QByteArray &jpeg, const QImage &picture, const QImage &mask,
+                             const StillWanted &wanted) const
 {
     const QJsonObject request{{"init_images", QJsonArray{base64(jpeg)}},
                               {"mask", base64(png(ImageOps::whiteRegion(mask, picture.size())))},
@@ -263,6 +303,6 @@ Answer Backend::removeObject(const QByteArray &jpeg, const QImage &picture, cons
                               {"sampler_name", "Euler a"},
                               {"batch_size", 1},
                               {"n_iter", 1}};
-    const Reply reply = call("/sdapi/v1/img2img", request, "images");
+    const Reply reply = call("/sdapi/v1/img2img", request, "images", wanted);
     return reply.failure ? *reply.failure : jpegOf(ImageOps::replaceRegion(picture, reply.picture, mask));
 }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // Forwards checked picture requests to a self-hosted engine with the sdapi/v1 web API and
@@ -19,18 +20,33 @@ public:
 
     const BackendSettings &settings() const { return m_settings; }
 
-    Answer textToImage(const GenerationParameters &parameters) const;
+    // Whether the client still waits for the answer. Asked while the engine works: a call whose
+    // client has gone is abandoned at once (503), which frees its turn.
+    using StillWanted = std::function<bool()>;
+
+    Answer textToImage(const GenerationParameters &parameters, const StillWanted &wanted) const;
     // input is the received JPEG, sent on as it is.
-    Answer imageToImage(const GenerationParameters &parameters, const QByteArray &input) const;
+    Answer imageToImage(const GenerationParameters &parameters, const QByteArray &input, const StillWanted &wanted) const;
     // Without an upscaling route on the engine (404 or 405), these two fall back to the
     // service's own processing of picture.
-    Answer upscale(const QByteArray &jpeg, const QImage &picture, int factor) const;
-    Answer restoreFace(const QByteArray &jpeg, const QImage &picture) const;
+    Answer upscale(const QByteArray &jpeg, const QImage &picture, int factor, const StillWanted &wanted) const;
+    Answer restoreFace(const QByteArray &jpeg, const QImage &picture, const StillWanted &wanted) const;
     // Inpaints the region that is dark in mask; every pixel outside it stays the picture's.
-    Answer removeObject(const QByteArray &jpeg, const QImage &picture, const QImage &mask) const;
+    Answer removeObject(const QByteArray &jpeg, const QImage &picture, const QImage &mask,
+                        const StillWanted &wanted) const;
 
     // Ends calls in progress (answered 503) and refuses new ones.
     void stop();
+
+    // Failed engine calls so far, by cause; calls ended by stop() count as none.
+    struct Errors {
+        int unreachable = 0; // no connection, or it broke
+        int timeout = 0;
+        int answer = 0;      // an error status, or no usable picture in the answer
+    };
+    Errors errors() const;
+    // Whether a connection to the engine opens within timeoutMs.
+    bool reachable(long timeoutMs) const;
 
 private:
     struct Reply {
@@ -39,11 +55,12 @@ private:
         std::optional<Answer> failure; // set when no usable picture came
         QImage picture;
     };
-    Reply call(const char *route, const QJsonObject &request, const char *pictureField) const;
+    Reply call(const char *route, const QJsonObject &request, const char *pictureField, const StillWanted &wanted) const;
     Answer extras(const QJsonObject &request, const QImage &picture, QImage (*fallback)(const QImage &, int),
-                  int factor) const;
+                  int factor, const StillWanted &wanted) const;
 
     const BackendSettings m_settings;
     std::atomic<bool> m_stopped = false;
+    mutable std::atomic<int> m_unreachable = 0, m_timeouts = 0, m_badAnswers = 0;
     mutable std::once_flag m_fallbackNoted;
 };

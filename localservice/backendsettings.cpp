@@ -1,6 +1,7 @@
 #include "backendsettings.h"
 
-#include <QFile>
+#include "deploymentsettings.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -89,10 +90,10 @@ std::optional<BackendSettings> BackendSettings::fromJson(const QJsonValue &value
 
 std::optional<BackendSettings> BackendSettings::fromSettingsFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot read settings file %1: %2").arg(path, file.errorString()));
-    const QJsonValue backend = QJsonDocument::fromJson(file.readAll()).object().value("backend");
+    const std::optional<QByteArray> bytes = DeploymentSettings::readFile(path, error);
+    if (!bytes)
+        return std::nullopt;
+    const QJsonValue backend = QJsonDocument::fromJson(*bytes).object().value("backend");
     if (backend.isUndefined()) {
         if (error)
             error->clear();

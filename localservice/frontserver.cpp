@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -37,7 +38,7 @@ struct Connection {
     Phase phase = Phase::Idle;
     Clock::time_point deadline;
     RequestHead head;
-    size_t reserved = 0; // body bytes counted against the buffer limit
+    size_t reserved = 0; // body bytes received and counted against the buffer limits
     size_t lingerBytes = 0;
     int served = 0;
     bool closeAfterAnswer = false;
@@ -73,6 +74,7 @@ const char *statusText(int status)
 {
     switch (status) {
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 408: return "Request Timeout";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
@@ -164,6 +166,7 @@ public:
     void admit(int fd);
 
     std::function<void()> stopping;
+    HeadCheck headCheck;
 
 private:
     struct Job {
@@ -179,7 +182,9 @@ private:
     void expire(std::unordered_map<int, ConnectionPtr>::iterator it);
     void refuse(Connection &connection, int status, const std::string &reason, size_t announcedBody = 0);
     void startClosing(Connection &connection);
+    bool take(Connection &connection, size_t bytes);
     void release(Connection &connection);
+    void unreserve(Connection &connection);
     void handBack(ConnectionPtr connection, bool close);
     void wake();
 
@@ -195,7 +200,9 @@ private:
     bool m_stopped = false;
     std::vector<std::pair<ConnectionPtr, bool>> m_arrivals; // with whether to close it
     std::deque<Job> m_jobs;
+    int m_serving = 0; // jobs the workers have taken and not finished
     size_t m_buffered = 0;
+    std::unordered_map<std::string, size_t> m_bufferedByClient; // by remote address
 
     // Owned by the poll loop.
     std::unordered_map<int, ConnectionPtr> m_connections;
@@ -360,6 +367,8 @@ void FrontServer::Core::readFrom(std::unordered_map<int, ConnectionPtr>::iterato
         connection.lingerBytes -= size_t(n);
         return;
     }
+    if (connection.phase == Connection::Phase::Body && !take(connection, size_t(n)))
+        return refuse(connection, 503, "the service is busy, try again shortly");
     connection.in.append(buffer, size_t(n));
     advance(it);
 }
@@ -380,13 +389,15 @@ void FrontServer::Core::advance(std::unordered_map<int, ConnectionPtr>::iterator
             return;
         if (scan.status == HeadScan::Refused)
             return refuse(connection, scan.refusal, scan.reason, scan.head.bodyBytes);
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_buffered + scan.head.bodyBytes > m_limits.maxBufferedBytes)
-                return refuse(connection, 503, "the service is busy, try again shortly", scan.head.bodyBytes);
-            m_buffered += scan.head.bodyBytes;
-        }
-        connection.reserved = scan.head.bodyBytes;
+        if (headCheck)
+            if (const std::optional<Refusal> refusal = headCheck(scan.head))
+                return refuse(connection, refusal->status, refusal->reason, scan.head.bodyBytes);
+        // Body bytes count against the limits as they arrive; a body that can never fit is
+        // turned away before it is read.
+        const size_t early = std::min(connection.in.size() - scan.head.headBytes, scan.head.bodyBytes);
+        if (scan.head.bodyBytes > std::min(m_limits.maxBufferedBytes, m_limits.maxBufferedPerClient) ||
+            !take(connection, early))
+            return refuse(connection, 503, "the service is busy, try again shortly", scan.head.bodyBytes);
         connection.head = std::move(scan.head);
         connection.phase = Phase::Body;
         connection.deadline = Clock::now() + std::chrono::milliseconds(m_limits.bodyDeadlineMs);
@@ -402,6 +413,8 @@ void FrontServer::Core::advance(std::unordered_map<int, ConnectionPtr>::iterator
     job.request = std::move(connection.head.forwarded);
     job.request.append(connection.in, connection.head.headBytes, connection.head.bodyBytes);
     connection.in.erase(0, total);
+    if (connection.in.capacity() > 2 * ReadChunk) // a body's room is not kept for the next request
+        connection.in.shrink_to_fit();
     connection.closeAfterAnswer = ++connection.served >= m_limits.maxRequestsPerConnection;
     job.connection = std::move(it->second);
     m_connections.erase(it);
@@ -453,12 +466,35 @@ void FrontServer::Core::startClosing(Connection &connection)
     connection.lingerBytes = LingerBytes;
 }
 
+bool FrontServer::Core::take(Connection &connection, size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    size_t &client = m_bufferedByClient[connection.remoteAddress];
+    if (m_buffered + bytes > m_limits.maxBufferedBytes || client + bytes > m_limits.maxBufferedPerClient) {
+        if (client == 0)
+            m_bufferedByClient.erase(connection.remoteAddress);
+        return false;
+    }
+    m_buffered += bytes;
+    client += bytes;
+    connection.reserved += bytes;
+    return true;
+}
+
 void FrontServer::Core::release(Connection &connection)
 {
     if (connection.reserved == 0)
         return;
     std::lock_guard lock(m_mutex);
+    unreserve(connection);
+}
+
+void FrontServer::Core::unreserve(Connection &connection)
+{
     m_buffered -= connection.reserved;
+    const auto client = m_bufferedByClient.find(connection.remoteAddress);
+    if (client != m_bufferedByClient.end() && (client->second -= connection.reserved) == 0)
+        m_bufferedByClient.erase(client);
     connection.reserved = 0;
 }
 
@@ -471,13 +507,14 @@ void FrontServer::Core::work()
             m_jobsChanged.wait(lock, [this] { return m_stopped || !m_jobs.empty(); });
             if (m_stopped) {
                 while (!m_jobs.empty()) {
-                    m_buffered -= m_jobs.front().connection->reserved;
+                    unreserve(*m_jobs.front().connection);
                     m_jobs.pop_front();
                 }
                 return;
             }
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            ++m_serving;
         }
         Connection &connection = *job.connection;
         ConnectionStream stream(job.request, connection, m_limits, m_stopFd);
@@ -488,6 +525,13 @@ void FrontServer::Core::work()
         job.request = {};
         release(connection);
         handBack(std::move(job.connection), !answered || closed || stream.failed() || connection.closeAfterAnswer);
+        bool idle = false;
+        {
+            std::lock_guard lock(m_mutex);
+            idle = --m_serving == 0 && m_jobs.empty();
+        }
+        if (idle && m_limits.returnMemoryWhenIdle)
+            ::malloc_trim(0);
     }
 }
 
@@ -517,6 +561,11 @@ FrontServer::~FrontServer() = default;
 void FrontServer::setStopping(std::function<void()> stopping)
 {
     m_core->stopping = std::move(stopping);
+}
+
+void FrontServer::setHeadCheck(HeadCheck check)
+{
+    m_core->headCheck = std::move(check);
 }
 
 bool FrontServer::process_and_close_socket(socket_t sock)

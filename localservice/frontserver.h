@@ -1,15 +1,19 @@
 #pragma once
 
+#include "requesthead.h"
 #include "serverlimits.h"
 
 #include <httplib.h>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 // The HTTP library's server behind a front layer of our own. One poll loop receives every
 // request whole (line, headers and body) within the deadlines and caps of ServerLimits, so
 // slow or oversized clients hold no worker; refusals (408, 411, 413, 431, 400, 503) are
-// answered there. Complete requests go to a fixed set of workers that run the library's
+// answered there, and so is a refusal by the head check, before any body is read. Complete
+// requests go to a fixed set of workers that run the library's
 // routing on them; the requests of one connection are served one after another, pipelined
 // ones included, and answered in order.
 class FrontServer : public httplib::Server
@@ -20,6 +24,15 @@ public:
 
     // Runs once when serving ends, before the workers are waited for: ends work that waits.
     void setStopping(std::function<void()> stopping);
+
+    // A status and one-line reason to refuse a request with, decided from its head alone.
+    struct Refusal {
+        int status;
+        std::string reason;
+    };
+    // Runs on the receiving loop as soon as a request's head is in (method, target, headers).
+    using HeadCheck = std::function<std::optional<Refusal>(const RequestHead &)>;
+    void setHeadCheck(HeadCheck check);
 
     // For a route handler: whether the client of the request this thread serves is still
     // connected (true outside of a request).

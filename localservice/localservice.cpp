@@ -2,8 +2,10 @@
 
 #include "backend.h"
 #include "frontserver.h"
+#include "operations.h"
 #include "resources.h"
 #include "routetable.h"
+#include "servicemetrics.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -35,6 +37,7 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
     service->m_control = std::make_unique<TestControl>();
     auto front = std::make_unique<FrontServer>(options.limits, queue.running + queue.waiting + LightWorkers);
     front->setStopping([resources = service->m_resources.get()] { resources->stop(); });
+    front->setHeadCheck(pictureHeadCheck(*service->m_resources));
     service->m_server = std::move(front);
     httplib::Server &server = *service->m_server;
 
@@ -50,7 +53,16 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
     service->m_baseUrl = QStringLiteral("http://%1:%2").arg(hostPart).arg(port);
 
     LocalService *self = service.get();
-    installRoutes(server, {*service->m_resources, *service->m_control, options.testControl, [self] { return self->m_baseUrl; }});
+    const QString announced = options.announcedBase;
+    // With an engine a picture can take up to its time-out; clients are told so.
+    installRoutes(server, {*service->m_resources, *service->m_control, service->m_gate, options.testControl,
+                           [self, announced] { return announced.isEmpty() ? self->m_baseUrl : announced; },
+                           options.backend ? options.backend->timeoutSeconds : 0});
+    std::vector<std::string> paths = servicePaths();
+    for (std::string &path : operationPaths())
+        paths.push_back(std::move(path));
+    service->m_metrics = std::make_unique<ServiceMetrics>(std::move(paths));
+    installOperations(server, {*service->m_resources, service->m_gate, *service->m_metrics, options.drainRequested});
     service->m_thread = std::thread([self, &server] {
         server.listen_after_bind();
         self->m_listenEnded = true;
@@ -73,6 +85,14 @@ void LocalService::stop()
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     m_server->stop();
     m_thread.join();
+}
+
+bool LocalService::drain(std::chrono::milliseconds limit)
+{
+    m_gate.beginDraining();
+    const bool finished = m_gate.waitUntilIdle(std::chrono::steady_clock::now() + limit);
+    stop();
+    return finished;
 }
 
 void LocalService::queueFault(const QString &route, Fault fault, int count)

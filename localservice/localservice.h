@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backendsettings.h"
+#include "draingate.h"
 #include "deploymentsettings.h"
 #include "picturequeue.h"
 #include "serverlimits.h"
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -16,6 +19,7 @@ namespace httplib {
 class Server;
 }
 class Resources;
+class ServiceMetrics;
 
 // Where and how the service listens (LocalService::Options).
 struct LocalServiceOptions {
@@ -28,6 +32,12 @@ struct LocalServiceOptions {
     // Pictures made here at once (0: one per processor core, at most four) and waiting;
     // with a backend, its own limits apply.
     QueueLimits queue{0, 16};
+    // What the configuration endpoints announce, such as a load balancer's address; empty:
+    // the service's own base address.
+    QString announcedBase;
+    // Called when a loopback client asks the service to drain (POST /_admin/drain); without
+    // it there is no such route.
+    std::function<void()> drainRequested;
 };
 
 // The local generation and enhancement service on its own threads: the configuration
@@ -51,6 +61,9 @@ public:
     quint16 port() const { return m_port; }
     // Stops serving and waits for the service's threads; safe to call more than once.
     void stop();
+    // Takes no new picture requests (answered 503, health 503), waits up to limit for those
+    // it holds, then stops. Returns whether every held request was answered.
+    bool drain(std::chrono::milliseconds limit);
 
     // Test control (only with Options::testControl; otherwise these do nothing): the next
     // count requests of route (a path such as "/txt2img") are answered with fault.
@@ -70,6 +83,8 @@ private:
 
     std::unique_ptr<Resources> m_resources;
     std::unique_ptr<TestControl> m_control;
+    std::unique_ptr<ServiceMetrics> m_metrics;
+    DrainGate m_gate;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     std::atomic<bool> m_listenEnded = false;

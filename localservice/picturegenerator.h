@@ -15,8 +15,10 @@ struct PictureRequest {
     double scale = 7;
 };
 
-// A procedural picture (there is no diffusion model): the prompt's words steer palette and
-// forms, each model name has its own look, steps add detail and scale adds contrast.
+// A procedural picture (there is no diffusion model): the subjects the prompt names are drawn
+// into their setting, under the light and weather its words say; a theme's words (or else the
+// model name) choose the look; steps add detail and scale adds contrast; the negative prompt
+// takes away subjects and colours it names.
 // Deterministic: the same request gives the same pixels. Width and height are clamped to
 // 1...4096. Returns Format_RGB32.
 QImage generatePicture(const PictureRequest &request);

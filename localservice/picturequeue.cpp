@@ -59,6 +59,12 @@ void PictureQueue::stop()
     m_changed.notify_all();
 }
 
+PictureQueue::Load PictureQueue::load() const
+{
+    std::lock_guard lock(m_mutex);
+    return {m_running, int(m_waiting.size())};
+}
+
 void PictureQueue::leave()
 {
     std::lock_guard lock(m_mutex);

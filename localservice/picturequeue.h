@@ -45,11 +45,18 @@ public:
 
     QueueLimits limits() const { return m_limits; }
 
+    // Requests in their turn and requests waiting for one, right now.
+    struct Load {
+        int running = 0;
+        int waiting = 0;
+    };
+    Load load() const;
+
 private:
     void leave();
 
     const QueueLimits m_limits;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<uint64_t> m_waiting;
     uint64_t m_nextTicket = 0;

@@ -64,6 +64,21 @@ bool isClean(std::string_view line)
 }
 } // namespace
 
+std::optional<std::string> RequestHead::value(std::string_view name) const
+{
+    const std::string_view text = forwarded;
+    for (size_t start = text.find("\r\n"); start != std::string_view::npos && start + 2 < text.size();) {
+        start += 2;
+        const size_t end = text.find("\r\n", start);
+        const std::string_view line = text.substr(start, end - start);
+        const size_t colon = line.find(':');
+        if (colon != std::string_view::npos && equalsIgnoringCase(line.substr(0, colon), name))
+            return std::string(trimmed(line.substr(colon + 1)));
+        start = end;
+    }
+    return std::nullopt;
+}
+
 HeadScan scanRequestHead(std::string_view bytes, const ServerLimits &limits)
 {
     size_t skipped = 0; // empty lines before a request are ignored

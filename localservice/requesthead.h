@@ -2,6 +2,7 @@
 
 #include "serverlimits.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ struct RequestHead {
     bool expectContinue = false;
     // The head as handed on: the same lines without Range, If-Range and Expect.
     std::string forwarded;
+
+    // The value of the first header of that name (any case), without surrounding blanks.
+    std::optional<std::string> value(std::string_view name) const;
 };
 
 // The outcome of scanning the bytes received so far for one head.

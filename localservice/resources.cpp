@@ -88,6 +88,12 @@ std::optional<Failure> Resources::authorise(const IncomingRequest &request, Kind
     return RequestCheck::attestation(request.attestation, m_settings.attestationKey, time);
 }
 
+std::optional<Failure> Resources::authorise(Kind kind, const std::optional<QByteArray> &authorization,
+                                            const std::optional<QByteArray> &attestation) const
+{
+    return authorise(IncomingRequest{authorization, attestation, {}, {}}, kind, nullptr);
+}
+
 Answer Resources::textToImage(const IncomingRequest &request) const
 {
     QJsonObject payload;
@@ -102,7 +108,7 @@ Answer Resources::textToImage(const IncomingRequest &request) const
     if (auto answer = withheld(parameters))
         return *answer;
     return inTurn(request, [&] {
-        return m_backend ? m_backend->textToImage(parameters)
+        return m_backend ? m_backend->textToImage(parameters, request.stillWanted)
                          : Answer::picture(JpegCodec::encode(generatePicture(parameters.picture)));
     });
 }
@@ -128,7 +134,7 @@ Answer Resources::imageToImage(const IncomingRequest &request) const
         return *answer;
     return inTurn(request, [&] {
         if (m_backend)
-            return m_backend->imageToImage(parameters, parts.value("image").content);
+            return m_backend->imageToImage(parameters, parts.value("image").content, request.stillWanted);
         PictureRequest look = parameters.picture;
         look.width = input.width();
         look.height = input.height();
@@ -153,7 +159,7 @@ Answer Resources::enhanceImage(const IncomingRequest &request) const
         return Answer::text(413, QStringLiteral("the upscaled picture would be larger than %1 pixels on a side")
                                      .arg(MaxUpscaledSide));
     return inTurn(request, [&] {
-        return m_backend ? m_backend->upscale(parts.value("image").content, picture, factor)
+        return m_backend ? m_backend->upscale(parts.value("image").content, picture, factor, request.stillWanted)
                          : Answer::picture(JpegCodec::encode(ImageOps::upscale(picture, factor)));
     });
 }
@@ -169,7 +175,7 @@ Answer Resources::restoreFace(const IncomingRequest &request) const
     if (auto failure = decodePart(parts, "image", &picture))
         return refused(*failure);
     return inTurn(request, [&] {
-        return m_backend ? m_backend->restoreFace(parts.value("image").content, picture)
+        return m_backend ? m_backend->restoreFace(parts.value("image").content, picture, request.stillWanted)
                          : Answer::picture(JpegCodec::encode(ImageOps::restore(picture)));
     });
 }
@@ -187,7 +193,7 @@ Answer Resources::removeObject(const IncomingRequest &request) const
     if (auto failure = decodePart(parts, "mask", &mask))
         return refused(*failure);
     return inTurn(request, [&] {
-        return m_backend ? m_backend->removeObject(parts.value("image").content, picture, mask)
+        return m_backend ? m_backend->removeObject(parts.value("image").content, picture, mask, request.stillWanted)
                          : Answer::picture(JpegCodec::encode(ImageOps::removeRegion(picture, mask)));
     });
 }

@@ -27,14 +27,24 @@ public:
     Answer restoreFace(const IncomingRequest &request) const;
     Answer removeObject(const IncomingRequest &request) const;
 
+    // Which key signs a route's bearer token: text-to-image and image-to-image are generations.
+    enum class Kind { Generation, Enhancement };
+    // The bearer token and attestation alone, as soon as a request's head is in.
+    std::optional<Failure> authorise(Kind kind, const std::optional<QByteArray> &authorization,
+                                     const std::optional<QByteArray> &attestation) const;
+
     // The seconds since 1970 the checks use.
     double now() const { return m_clock(); }
 
     // Ends waits and backend calls; later picture requests are answered 503.
     void stop();
 
+    QueueLimits queueLimits() const { return m_queue.limits(); }
+    PictureQueue::Load queueLoad() const { return m_queue.load(); }
+    // The image engine pictures are forwarded to; none when they are made here.
+    const Backend *backend() const { return m_backend.get(); }
+
 private:
-    enum class Kind { Generation, Enhancement };
     std::optional<Failure> authorise(const IncomingRequest &request, Kind kind, QJsonObject *payload) const;
     // Runs make in the request's turn, or answers why there is none.
     Answer inTurn(const IncomingRequest &request, const std::function<Answer()> &make) const;

@@ -1,5 +1,6 @@
 #include "routetable.h"
 
+#include "draingate.h"
 #include "frontserver.h"
 #include "jpegcodec.h"
 #include "picturegenerator.h"
@@ -17,14 +18,15 @@ using Resource = Answer (Resources::*)(const IncomingRequest &) const;
 struct PictureRoute {
     const char *path;
     Resource resource;
+    Resources::Kind kind;
 };
 
 constexpr PictureRoute PictureRoutes[] = {
-    {"/txt2img", &Resources::textToImage},
-    {"/img2img", &Resources::imageToImage},
-    {"/enhance_image", &Resources::enhanceImage},
-    {"/restore_face", &Resources::restoreFace},
-    {"/remove_object", &Resources::removeObject},
+    {"/txt2img", &Resources::textToImage, Resources::Kind::Generation},
+    {"/img2img", &Resources::imageToImage, Resources::Kind::Generation},
+    {"/enhance_image", &Resources::enhanceImage, Resources::Kind::Enhancement},
+    {"/restore_face", &Resources::restoreFace, Resources::Kind::Enhancement},
+    {"/remove_object", &Resources::removeObject, Resources::Kind::Enhancement},
 };
 
 constexpr const char *HostRoutes[] = {"/endpoint/dreamloom/", "/endpoint/enhance/"};
@@ -84,15 +86,10 @@ bool applyFault(const std::optional<Fault> &fault, httplib::Response &response)
     return true;
 }
 
-bool isLoopback(const std::string &address)
-{
-    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
-}
-
 void installTestControl(httplib::Server &server, TestControl &control)
 {
     auto jsonBody = [](const httplib::Request &request, httplib::Response &response, QJsonObject *object) {
-        if (!isLoopback(request.remote_addr)) {
+        if (!isLoopbackPeer(request.remote_addr)) {
             write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
             return false;
         }
@@ -131,13 +128,13 @@ void installTestControl(httplib::Server &server, TestControl &control)
         write(response, Answer::text(200, QStringLiteral("reset")));
     });
     server.Get("/_test/count", [&control](const httplib::Request &request, httplib::Response &response) {
-        if (!isLoopback(request.remote_addr))
+        if (!isLoopbackPeer(request.remote_addr))
             return write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
         const QString route = QString::fromStdString(request.get_param_value("route"));
         write(response, Answer::text(200, QString::number(control.requestCount(route))));
     });
     server.Get("/_test/last", [&control](const httplib::Request &request, httplib::Response &response) {
-        if (!isLoopback(request.remote_addr))
+        if (!isLoopbackPeer(request.remote_addr))
             return write(response, Answer::text(403, QStringLiteral("test control answers loopback peers only")));
         const QString route = QString::fromStdString(request.get_param_value("route"));
         write(response, {200, "application/json", control.lastParameters(route)});
@@ -156,6 +153,27 @@ const char *defaultReason(int status)
 }
 } // namespace
 
+FrontServer::HeadCheck pictureHeadCheck(const Resources &resources)
+{
+    return [&resources](const RequestHead &head) -> std::optional<FrontServer::Refusal> {
+        if (head.method != "POST")
+            return std::nullopt;
+        const std::string_view path = std::string_view(head.target).substr(0, head.target.find('?'));
+        for (const PictureRoute &route : PictureRoutes) {
+            if (path != route.path)
+                continue;
+            auto header = [&head](const char *name) -> std::optional<QByteArray> {
+                const std::optional<std::string> value = head.value(name);
+                return value ? std::optional(QByteArray::fromStdString(*value)) : std::nullopt;
+            };
+            const auto failure = resources.authorise(route.kind, header("Authorization"), header("X-Firebase-AppCheck"));
+            if (failure)
+                return FrontServer::Refusal{failure->status, failure->reason.toStdString()};
+        }
+        return std::nullopt;
+    };
+}
+
 void installRoutes(httplib::Server &server, const RouteContext &context)
 {
     const Resources &resources = context.resources;
@@ -163,19 +181,28 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
     const bool faults = context.testControl;
     for (int which = 0; which < 2; ++which) {
         const char *path = HostRoutes[which];
-        server.Get(path, [&control, faults, which, path, ownBase = context.ownBase](const httplib::Request &,
-                                                                                    httplib::Response &response) {
+        server.Get(path, [&control, faults, which, path, ownBase = context.ownBase,
+                          timeout = context.pictureTimeoutSeconds](const httplib::Request &, httplib::Response &response) {
             control.countRequest(QLatin1String(path));
             if (faults && applyFault(control.takeFault(QLatin1String(path)), response))
                 return;
+            if (timeout > 0)
+                response.set_header("X-Picture-Timeout", std::to_string(timeout));
             const QString base = control.announced(which).value_or(ownBase());
             write(response, {200, "text/plain; charset=utf-8", base.toUtf8()});
         });
     }
     for (const PictureRoute &route : PictureRoutes) {
-        server.Post(route.path, [&resources, &control, faults, route](const httplib::Request &request,
-                                                                      httplib::Response &response) {
+        server.Post(route.path, [&resources, &control, &gate = context.gate, faults,
+                                 route](const httplib::Request &request, httplib::Response &response) {
             control.countRequest(QLatin1String(route.path));
+            std::optional<DrainGate::Ticket> ticket = gate.admit();
+            if (!ticket) {
+                Answer draining = Answer::text(503, QStringLiteral("this service is draining; another takes the request"));
+                draining.retryAfter = 1;
+                return write(response, draining);
+            }
+            DrainGate::holdUntilWritten(std::move(*ticket));
             if (faults && request.has_file("data"))
                 control.recordParameters(QLatin1String(route.path),
                                          QByteArray::fromStdString(request.get_file_value("data").content));
@@ -199,4 +226,17 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
         if (response.body.empty())
             write(response, Answer::text(response.status, QString::fromLatin1(defaultReason(response.status))));
     });
+}
+
+std::vector<std::string> servicePaths()
+{
+    std::vector<std::string> paths(std::begin(HostRoutes), std::end(HostRoutes));
+    for (const PictureRoute &route : PictureRoutes)
+        paths.emplace_back(route.path);
+    return paths;
+}
+
+bool isLoopbackPeer(const std::string &address)
+{
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }

@@ -32,6 +32,8 @@ float ridge(const ValueNoise &noise, float x, float frequency, float amplitude, 
     return amplitude * (0.25f + n);
 }
 
+} // namespace
+
 void paintMountains(Canvas &canvas, SceneContext &c, float horizon, int layers, bool snow)
 {
     const Palette &p = c.style.palette;
@@ -68,7 +70,6 @@ void paintMountains(Canvas &canvas, SceneContext &c, float horizon, int layers, 
     }
 }
 
-// Mirrors everything above waterY into the water below it, rippled and tinted.
 void paintReflection(Canvas &canvas, SceneContext &c, float waterY)
 {
     const Palette &p = c.style.palette;
@@ -213,6 +214,7 @@ void paintForest(Canvas &canvas, SceneContext &c)
         }
 }
 
+namespace {
 // Marbled colour fields: noise warped by noise, through the palette's colours.
 void paintFlow(Canvas &canvas, SceneContext &c)
 {

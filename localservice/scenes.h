@@ -22,3 +22,12 @@ struct Light {
 
 // A sky down to horizon (a fraction of the height) with sun or moon, clouds and at night stars.
 Light paintSky(Canvas &canvas, SceneContext &context, float horizon);
+
+// The backdrops that scenes, and scenes of named subjects, are made of.
+void paintMountains(Canvas &canvas, SceneContext &context, float horizon, int layers, bool snow);
+// Mirrors everything above waterY into the water below it, rippled and tinted.
+void paintReflection(Canvas &canvas, SceneContext &context, float waterY);
+void paintSea(Canvas &canvas, SceneContext &context, float horizon, Light sun);
+void paintCity(Canvas &canvas, SceneContext &context, float horizon);
+void paintCosmos(Canvas &canvas, SceneContext &context);
+void paintForest(Canvas &canvas, SceneContext &context);

@@ -15,7 +15,13 @@ struct ServerLimits {
     size_t maxLineBytes = 8192;  // the request line or one header line
     size_t maxHeadBytes = 32768; // request line and headers together
     size_t maxBodyBytes = 16 * 1024 * 1024;
-    size_t maxBufferedBytes = 64 * 1024 * 1024; // request bodies held at once, all connections
+    // Request body bytes held at once, counted as they arrive: from all clients, and from the
+    // clients of one address.
+    size_t maxBufferedBytes = 64 * 1024 * 1024;
+    size_t maxBufferedPerClient = 32 * 1024 * 1024;
     int maxConnections = 512;    // past this the longest-waiting unfinished request is dropped
     int maxRequestsPerConnection = 100;
+    // Whenever the last request in progress has been answered, the memory its pictures and
+    // buffers took is given back to the system (the allocator would keep it for later).
+    bool returnMemoryWhenIdle = true;
 };

@@ -17,6 +17,8 @@ packages=(
   libcpp-httplib-dev libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev
   # platform HTTP client
   libcurl4-openssl-dev
+  # the load balancer in front of several services (deploy/, scripts/run-cluster.sh)
+  haproxy
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev curl iproute2 locales
   # headless rendering

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs the whole test suite:
 #  1. the main build with every test (in parallel) and a brief run of every benchmark;
-#  2. the AddressSanitizer + LeakSanitizer + UBSan build of the tests labelled asan;
-#  3. the ThreadSanitizer build of the tests labelled tsan;
-#  4. short fuzz runs (clang, AddressSanitizer, UBSan where the target adds it, halting on the
+#  2. the release build of the app, as users run it;
+#  3. the AddressSanitizer + LeakSanitizer + UBSan build of the tests labelled asan;
+#  4. the ThreadSanitizer build of the tests labelled tsan;
+#  5. short fuzz runs (clang, AddressSanitizer, UBSan where the target adds it, halting on the
 #     first report).
 # Each sanitizer stage builds only the tests it runs. Exits non-zero on the first failure.
 set -euo pipefail
@@ -24,11 +25,25 @@ cmake --build --preset dev -j "$jobs"
 ctest --preset dev
 
 stage "benchmarks (brief runs, ratios to their references)"
+# An error in a benchmark fails the stage; missed goals are listed together at its end and do
+# not (these machines are noisy).
+missed=$(mktemp)
 for bench in build/dev/bench/*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "-- $(basename "$bench")"
-  DREAMLOOM_BENCH_BRIEF=1 "$bench" 2>&1 | grep -v '^delete '
+  DREAMLOOM_BENCH_BRIEF=1 DREAMLOOM_BENCH_MISSED="$missed" "$bench" 2>&1 | grep -v '^delete '
 done
+if [ -s "$missed" ]; then
+  echo; echo "Goals missed in this run (not a failure):"
+  awk -F '\t' '{ printf "  %-20s %-64s %8s  %s\n", $1, $2, $3, $4 }' "$missed"
+else
+  echo; echo "Every benchmark goal was met in this run."
+fi
+rm -f "$missed"
+
+stage "release build of the app"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target dreamloom
 
 stage "AddressSanitizer + LeakSanitizer + UBSan (tests labelled asan)"
 cmake --preset asan >/dev/null

@@ -34,6 +34,8 @@ int main(int argc, char **argv)
         return 2;
     }
     if (options->help) {
+        // The help text names the program as it was started, which it reads from the application.
+        const QCoreApplication named(argc, argv);
         std::fputs(qPrintable(AppOptions::helpText()), stdout);
         return 0;
     }
@@ -95,6 +97,8 @@ int main(int argc, char **argv)
         }
     } else if (!options->screenshotFile.isEmpty()) {
         AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
+    } else if (options->quitAtFirstFrame) {
+        AppWindow::quitAtFirstFrame(window);
     }
     return QCoreApplication::exec();
 }

@@ -1,11 +1,13 @@
 #include "durablefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DurableFile
@@ -47,7 +49,7 @@ bool writeAll(int fd, const QByteArray &bytes)
 }
 } // namespace
 
-std::optional<QString> replace(const QString &path, const QByteArray &bytes)
+std::optional<QString> replace(const QString &path, const QByteArray &bytes, int mode)
 {
     QByteArray temporary;
     int fd = -1;
@@ -66,6 +68,8 @@ std::optional<QString> replace(const QString &path, const QByteArray &bytes)
         ::unlink(temporary.constData());
         return failure(step, path, error);
     };
+    if (mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0)
+        return abandon("set the permissions of");
     if (!writeAll(fd, bytes))
         return abandon("write");
     if (::fsync(fd) != 0)
@@ -77,6 +81,56 @@ std::optional<QString> replace(const QString &path, const QByteArray &bytes)
     if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
         return abandon("replace");
     return std::nullopt;
+}
+
+namespace
+{
+// The path a chain of symbolic links ends at (the path itself when it is none); relative links
+// are read from the folder of the link.
+QString linkTarget(const QString &path)
+{
+    constexpr int maxLinks = 40; // as the system allows
+    QString current = path;
+    for (int i = 0; i < maxLinks; ++i) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
+    }
+    return current; // a loop: writing to it fails with its own reason
+}
+
+std::optional<QString> writeInto(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failure("open", path, errno);
+    const bool written = writeAll(fd, bytes);
+    const int error = errno;
+    if (::close(fd) != 0 || !written)
+        return failure("write", path, written ? errno : error);
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> writeThrough(const QString &path, const QByteArray &bytes)
+{
+    if (path == QLatin1String("-"))
+        return writeAll(STDOUT_FILENO, bytes) ? std::nullopt
+                                              : std::optional(failure("write", QStringLiteral("standard output"), errno));
+    const QString target = linkTarget(path);
+    struct stat status {};
+    if (::stat(QFile::encodeName(target).constData(), &status) != 0)
+        return errno == ENOENT ? replace(target, bytes) : failure("look at", target, errno);
+    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))
+        return writeInto(target, bytes);
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is a folder").arg(target);
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("%1 is neither a file, nor a character device, nor a pipe").arg(target);
+    if ((status.st_mode & 0222) == 0)
+        return QStringLiteral("%1 is read-only").arg(target);
+    return replace(target, bytes, int(status.st_mode & 07777));
 }
 
 std::optional<QString> syncFolder(const QString &folder)

@@ -12,7 +12,13 @@ namespace DurableFile
 // Replaces the file at path with bytes through a synced temporary file beside it (path + "."
 // and six letters or digits). Returns why it failed; the old file is then untouched and the
 // temporary file is gone.
-std::optional<QString> replace(const QString &path, const QByteArray &bytes);
+// mode: the new file's permission bits; -1 for the usual ones (0666 less the umask).
+std::optional<QString> replace(const QString &path, const QByteArray &bytes, int mode = -1);
+// Writes the file a person named: "-" is standard output; a symbolic link is followed and its
+// target written; an existing character device or pipe is written into as it is; an existing
+// regular file is replaced as replace() does, keeping its permissions; a read-only file, a
+// folder and anything else are refused. Returns why it failed.
+std::optional<QString> writeThrough(const QString &path, const QByteArray &bytes);
 // Syncs a folder, so that renames and deletions in it survive a power cut.
 std::optional<QString> syncFolder(const QString &folder);
 } // namespace DurableFile

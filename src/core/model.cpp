@@ -38,11 +38,13 @@ void Model::setStoredOutput(const LazyImage &output)
 }
 
 namespace {
+// The short side made 512, unless that would make the long side larger than a picture may be.
 QSizeF previewSizeF(QSize output)
 {
     const qreal w = output.width();
     const qreal h = output.height();
-    const qreal f = std::max(512.0 / w, 512.0 / h);
+    constexpr qreal maxLongSide = 4096;
+    const qreal f = std::min(std::max(512.0 / w, 512.0 / h), maxLongSide / std::max(w, h));
     return {w * f, h * f};
 }
 } // namespace

@@ -83,7 +83,8 @@ public:
     // A new record with the request side copied (and the input picture shared); see the .cpp.
     ModelPtr duplicate(bool keepId) const;
 
-    // The preview of a picture: scaled so that its shorter side is 512.
+    // The preview of a picture: scaled so that its shorter side is 512 (its longer side at most
+    // 4096, for a picture of extreme shape).
     static QImage previewScale(const QImage &output);
     // The size previewScale gives a picture of the given size.
     static QSize previewSize(QSize outputSize);

@@ -35,10 +35,20 @@ void ModelManager::loadHistoryInBackground()
     }
     // A job of the worker that runs every save, so no save can overtake it.
     m_saveWorker.submit([this] {
+        // What the first screen shows is read first, then everything.
+        if (QList<ProjectPtr> first = m_persistence->loadFirstProjects(firstScreenCount);
+            !first.isEmpty()) {
+            {
+                std::lock_guard lock(m_historyMutex);
+                m_firstProjects = detachedCopy(first);
+            }
+            postTo(this, [this] { emit firstProjectsLoaded(); });
+        }
         QList<ProjectPtr> loaded = detachedCopy(m_persistence->loadHistory());
         {
             std::lock_guard lock(m_historyMutex);
             m_history = std::move(loaded);
+            m_firstProjects.clear();
             m_loaded = true;
         }
         m_historyLoaded.notify_all();
@@ -79,6 +89,12 @@ QList<ProjectPtr> ModelManager::history() const
     std::unique_lock lock(m_historyMutex);
     waitForLoad(lock);
     return detachedCopy(m_history);
+}
+
+QList<ProjectPtr> ModelManager::firstProjects() const
+{
+    std::lock_guard lock(m_historyMutex);
+    return detachedCopy(m_loaded ? m_history : m_firstProjects);
 }
 
 bool ModelManager::isHistoryLoaded() const

@@ -48,6 +48,12 @@ public:
     QList<ProjectPtr> history() const;
     // Whether history() answers at once; historyLoaded() is emitted on this thread when it does.
     bool isHistoryLoaded() const;
+    // What can be shown at once: the history once loaded; before, the first projects of the
+    // load (firstProjectsLoaded() is emitted on this thread when they are read), which the
+    // loaded history then lists as the same objects. Never waits.
+    QList<ProjectPtr> firstProjects() const;
+    // How many projects the load reads first: a tablet's first screen of the gallery.
+    static constexpr qsizetype firstScreenCount = 40;
     // Starts the load on the save worker unless it started already (the app does so once its
     // first screen is up). Saves queued later run after it.
     void loadHistoryInBackground();
@@ -76,6 +82,7 @@ signals:
     // A save did not reach the disk; emitted on this object's thread.
     void saveFailed(const QString &message);
     void historyLoaded();
+    void firstProjectsLoaded();
 
 private:
     void persist(const ProjectPtr &changed);
@@ -88,6 +95,7 @@ private:
     bool m_loaded = false;
     bool m_loadStarted = false;
     QList<ProjectPtr> m_history;
+    QList<ProjectPtr> m_firstProjects; // until the history is loaded
     std::optional<QString> m_lastSaveFailure; // guarded by m_historyMutex
     SerialWorker m_saveWorker;
 };

@@ -13,13 +13,18 @@
 // pure white elsewhere. An empty outline gives an all-white mask.
 QImage renderStrokeMask(const QPainterPath &outline, QSizeF areaSize);
 
-// The outline of a brush stroke through points at the given width, with round caps and joins.
-// The stroke is simplified first, which bounds the cost of filling it: points closer than a
-// tolerance (width / 8, doubled up to width while more than 400 points remain) to the last kept
-// point are dropped, and the band is widened by twice the tolerance, so it still covers every
-// pixel the unsimplified stroke painted. A scribble that stays above 400 points gives the region
-// it spans (its convex hull widened by the brush). A single point gives a disc.
+// The outline of the band a brush of this width paints along points, with round caps and joins:
+// exactly the band, so a mask filled from it erases what the brush painted and nothing more.
+// Points closer than a quarter point to the previous one add nothing and are skipped. A single
+// point gives a disc.
 QPainterPath strokeOutline(const QPolygonF &points, double width);
+
+// A close match of a Gaussian blur of the given radius (deviation radius / 2) over area of the
+// image, made of three box blurs each way, in premultiplied ARGB (the image is converted to it).
+// Pixels beyond area count as transparent, or as area's nearest edge pixel with clampEdges.
+void softenArea(QImage &image, const QRect &area, double radius, bool clampEdges = false);
+// How far softenArea spreads a pixel, in pixels.
+int softReach(double radius);
 
 // The factor that fits a picture of this size within 512 on its longer side:
 // min(512 / h, 512 / w). An empty size has nothing to fit and gives 1.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
@@ -21,6 +22,20 @@ Rectangle {
     // The screen has left (the navigation stack pops it).
     signal closed()
 
+    // Escape: an open box closes, editing ends, else the screen leaves as "Discard" does.
+    function back() {
+        for (const box of [ratioBox, stepsBox, strengthBox, themeBox, imageBox]) {
+            if (box.open) {
+                box.disappear()
+                return
+            }
+        }
+        if (toolBar.visible)
+            advanced.discardTool()
+        else
+            advanced.discard()
+    }
+
     // Opens the box of that name ("ratio", "steps", "strength", "theme", "image").
     function openBox(name) {
         const boxes = { ratio: ratioBox, steps: stepsBox, strength: strengthBox,
@@ -39,7 +54,7 @@ Rectangle {
         onEditingEnded: root.forceActiveFocus()
     }
     // The controls, wired to this screen's model once the page is complete.
-    AdvancedNegativePromptSearch { id: negativeSearch }
+    AdvancedNegativePromptSearch { id: negativeSearch; onMessage: (text) => alert.show(text) }
     AdvancedRatio { id: ratio; onCloseBox: ratioBox.disappear() }
     AdvancedStep { id: steps }
     AdvancedPromptStrength { id: strength }
@@ -52,6 +67,13 @@ Rectangle {
         for (const control of [negativeSearch, ratio, steps, strength, theme, inputImage,
                                seedLabelControl, seedTextControl, newSeedControl])
             control.load(advanced)
+    }
+
+    // Ctrl+Enter (Cmd+Enter on a Mac) generates, or applies.
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: root.visible
+        onActivated: advanced.generate()
     }
 
     PointDetect {
@@ -72,13 +94,29 @@ Rectangle {
             text: qsTr("Discard")
             color: Colors.color("Gray70")
             font: Fonts.font("Gelion-Medium", 16)
-            TapHandler { onTapped: advanced.discard() }
+            ButtonArea {
+                anchors.margins: -8
+                name: qsTr("Discard")
+                onTapped: advanced.discard()
+            }
         }
         Text {
             anchors.centerIn: parent
             text: qsTr("Advanced")
             color: Colors.color("White")
             font: Fonts.font("Gelion-SemiBold", 18)
+        }
+        Text {
+            objectName: "guidesButton"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            text: qsTr("Guides")
+            color: Colors.color("Primary")
+            font: Fonts.font("Gelion-Medium", 16)
+            ButtonArea {
+                anchors.margins: -8
+                name: qsTr("Prompt guides")
+                onTapped: advanced.promptGuides()
+            }
         }
     }
 
@@ -118,10 +156,12 @@ Rectangle {
                 }
                 PromptView {
                     id: prompt
+                    name: qsTr("Prompt")
                     anchors.fill: parent
                     anchors.topMargin: promptTitle.y + promptTitle.height + 2
                     anchors.margins: 6
                     onActiveFocusChanged: if (activeFocus) advanced.keyboardHidden()
+                    onMessage: (text) => alert.show(text)
                 }
             }
 
@@ -143,6 +183,7 @@ Rectangle {
                 }
                 NegativePromptView {
                     id: negative
+                    name: qsTr("Negative prompt")
                     controller: negativeSearch
                     anchors.fill: parent
                     anchors.topMargin: negativeTitle.y + negativeTitle.height
@@ -180,7 +221,7 @@ Rectangle {
                     screen: root
                     name: qsTr("Steps")
                     valueText: steps.headerText
-                    SliderBox { setting: steps; width: parent.width }
+                    SliderBox { setting: steps; name: qsTr("Steps"); width: parent.width }
                 }
                 DropDownBox {
                     id: strengthBox
@@ -189,7 +230,7 @@ Rectangle {
                     screen: root
                     name: qsTr("Strength")
                     valueText: strength.headerText
-                    SliderBox { setting: strength; width: parent.width }
+                    SliderBox { setting: strength; name: qsTr("Prompt strength"); width: parent.width }
                 }
                 DropDownBox {
                     id: themeBox
@@ -232,26 +273,25 @@ Rectangle {
                     onAppeared: inputImage.appear()
                     onDisappeared: root.forceActiveFocus()
                     valueDelegate: Component {
+                        // The input picture, or "NoImage", each fading into the other.
                         Item {
                             PictureView {
+                                objectName: "imageHeaderPicture"
                                 anchors.fill: parent
                                 image: inputImage.image
                                 crop: true
-                                visible: inputImage.hasInput
+                                opacity: inputImage.hasInput ? 1 : 0
+                                visible: opacity > 0
+                                Behavior on opacity { NumberAnimation { duration: 250 } }
                             }
-                            Rectangle {
+                            Glyph {
+                                objectName: "imageHeaderNoImage"
                                 anchors.fill: parent
-                                visible: !inputImage.hasInput
-                                radius: 5
-                                color: "transparent"
-                                border.width: 2
-                                border.color: Colors.color("Gray50")
-                                Text {
-                                    anchors.centerIn: parent
-                                    text: "+"
-                                    color: Colors.color("Gray50")
-                                    font: Fonts.font("Gelion-SemiBold", 16)
-                                }
+                                kind: "noImage"
+                                color: Colors.color("Gray50")
+                                opacity: inputImage.hasInput ? 0 : 1
+                                visible: opacity > 0
+                                Behavior on opacity { NumberAnimation { duration: 250 } }
                             }
                         }
                     }
@@ -312,13 +352,30 @@ Rectangle {
             color: Colors.color("White")
             font: Fonts.font("Gelion-SemiBold", 18)
         }
-        TapHandler { onTapped: advanced.generate() }
+        ButtonArea {
+            name: advanced.genButtonText
+            ringRadius: generateButton.radius
+            onTapped: advanced.generate()
+        }
     }
 
     QtObject {
         id: d
         readonly property bool anyBoxOpen: ratioBox.open || stepsBox.open || strengthBox.open
                                            || themeBox.open || imageBox.open
+        readonly property Item overlay: root.T.Overlay.overlay
+        function darkenPathBar(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.upButton !== undefined && child.background) {
+                    child.background.color = Colors.color("Dropdown")
+                    return true
+                }
+                if (d.darkenPathBar(child))
+                    return true
+            }
+            return false
+        }
     }
 
     // The desktop's photo library picker.
@@ -329,10 +386,16 @@ Rectangle {
         nameFilters: PhotoPickerDialog.nameFilters()
         onAccepted: PhotoPickerDialog.finish(selectedFile)
         onRejected: PhotoPickerDialog.cancel()
+        // The window's palette colours the dialog, except its path bar, which the style leaves
+        // white under the palette's white folder names.
+        onVisibleChanged: if (visible) Qt.callLater(() => d.darkenPathBar(d.overlay))
     }
     Connections {
         target: PhotoPickerDialog
-        function onPresentRequested() { fileDialog.open() }
+        function onPresentRequested() {
+            fileDialog.currentFolder = PhotoPickerDialog.startFolder()
+            fileDialog.open()
+        }
     }
 
     AlertView { id: alert }

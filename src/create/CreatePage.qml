@@ -30,6 +30,13 @@ Item {
         root.home.keyboardWillShow(keyboard.height, keyboard.width, root.Window.width)
     }
 
+    // Ctrl+Enter (Cmd+Enter on a Mac) generates from the prompt.
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: root.visible
+        onActivated: root.home.generate()
+    }
+
     Connections {
         target: Qt.inputMethod
         function onKeyboardRectangleChanged() { if (prompt.activeFocus) root.keyboardChanged() }
@@ -90,7 +97,9 @@ Item {
                     kind: "settings"
                     color: Colors.color("Gray70")
                 }
-                TapHandler {
+                ButtonArea {
+                    name: qsTr("Settings")
+                    ringRadius: settingsButton.radius
                     onTapped: {
                         Toolkit.flashPress(settingsButton, Colors.color("Gray30"))
                         root.home.settings()
@@ -111,6 +120,8 @@ Item {
 
             // A tap on the card's caption or margins goes to the prompt.
             TapHandler { onTapped: prompt.forceActiveFocus() }
+            Accessible.role: Accessible.Pane
+            Accessible.name: qsTr("Prompt")
 
             Text {
                 id: promptTitle
@@ -141,6 +152,7 @@ Item {
 
                 PromptView {
                     id: prompt
+                    name: qsTr("Prompt")
                     onActiveFocusChanged: {
                         if (activeFocus) {
                             root.keyboardChanged()
@@ -218,7 +230,9 @@ Item {
                     kind: "advanced"
                     color: Colors.color("White")
                 }
-                TapHandler {
+                ButtonArea {
+                    name: qsTr("Advanced settings")
+                    ringRadius: advancedButton.radius
                     onTapped: {
                         Toolkit.flashPress(advancedButton, Colors.color("Gray30"))
                         root.home.advanced()
@@ -242,7 +256,11 @@ Item {
                     color: Colors.color("White")
                     font: Fonts.font("Gelion-SemiBold", 18)
                 }
-                TapHandler { onTapped: root.home.generate() }
+                ButtonArea {
+                    name: qsTr("Generate")
+                    ringRadius: generateButton.radius
+                    onTapped: root.home.generate()
+                }
             }
         }
     }

@@ -85,7 +85,11 @@ Item {
             color: Colors.color("Gray50")
             font: Fonts.font("Gelion-Medium", 11)
         }
-        MouseArea { anchors.fill: parent; onClicked: root.appear() }
+        ButtonArea {
+            name: root.valueText.length > 0 ? root.name + ", " + root.valueText : root.name
+            ringRadius: header.radius
+            onTapped: root.appear()
+        }
     }
 
     // The dimmer over the whole screen, with the header cut out, and the box under the header.
@@ -110,7 +114,11 @@ Item {
             width: parent.width - x; height: d.frame.height
             color: "#66000000"
         }
-        MouseArea { anchors.fill: parent; onClicked: root.disappear() }
+        ButtonArea {
+            name: qsTr("Close %1").arg(root.name)
+            activeFocusOnTab: false
+            onTapped: root.disappear()
+        }
 
         Column {
             id: container

@@ -1,7 +1,7 @@
 import QtQuick
 
-// A small line icon drawn in one colour: "create", "discover", "arts", "settings", "advanced"
-// or "close".
+// A small line icon drawn in one colour: "create", "discover", "arts", "settings", "advanced",
+// "close" or "noImage" (the place of a missing picture).
 Canvas {
     id: root
 
@@ -64,6 +64,14 @@ Canvas {
             break
         case "close":
             ctx.moveTo(7, 7); ctx.lineTo(17, 17); ctx.moveTo(17, 7); ctx.lineTo(7, 17)
+            break
+        case "noImage": // a picture frame with hills and a sun, struck through
+            ctx.moveTo(5, 4); ctx.lineTo(19, 4); ctx.arcTo(21, 4, 21, 6, 2); ctx.lineTo(21, 18)
+            ctx.arcTo(21, 20, 19, 20, 2); ctx.lineTo(5, 20); ctx.arcTo(3, 20, 3, 18, 2)
+            ctx.lineTo(3, 6); ctx.arcTo(3, 4, 5, 4, 2)
+            ctx.moveTo(3, 17); ctx.lineTo(9, 11); ctx.lineTo(13, 15); ctx.lineTo(16, 12); ctx.lineTo(21, 17)
+            ctx.moveTo(17.5, 8); ctx.arc(16, 8, 1.5, 0, 2 * Math.PI)
+            ctx.moveTo(2, 2); ctx.lineTo(22, 22)
             break
         }
         ctx.stroke()

@@ -6,7 +6,8 @@ import Dreamloom.Discover
 import Dreamloom.Gallery
 
 // The home screen: the create, discover and your-arts pages behind the three tabs, with the
-// keyboard's tool bar and the styles and artists panel riding over them.
+// keyboard's tool bar riding over them. The styles and artists panel rises above the tabs and
+// the pages make room for it, so "Generate" and the tabs stay in reach while it is up.
 Item {
     id: root
 
@@ -19,6 +20,10 @@ Item {
         id: home
         onMessage: (text) => alert.show(text)
         onEditingEnded: createPage.endEditing()
+    }
+    Connections {
+        target: createPage.prompt
+        function onMessage(text) { alert.show(text) }
     }
     PointDetect {
         target: root
@@ -34,14 +39,15 @@ Item {
         }
     }
 
-    // The three pages side by side; the tabs page between them.
+    // The three pages side by side; the tabs page between them. They end where the tabs or the
+    // panel begin.
     Item {
         id: pages
         objectName: "tabPages"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: tabBar.top
+        height: Math.min(tabBar.y, panel.y)
         clip: true
 
         Row {
@@ -73,6 +79,16 @@ Item {
         }
     }
 
+    StylesArtistsPanel {
+        id: panel
+        width: parent.width
+        // Its lower corners stay behind the tabs.
+        height: Math.min(Device.tablet ? 300 : 280, Math.max(180, root.height * 0.36)) + radius
+        y: home.panelShown ? tabBar.y - height + radius : root.height
+        visible: y < root.height
+        Behavior on y { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+    }
+
     HomeTabBar {
         id: tabBar
         anchors.left: parent.left
@@ -80,24 +96,13 @@ Item {
         anchors.bottom: parent.bottom
     }
 
-    StylesArtistsPanel {
-        id: panel
-        width: parent.width
-        height: Math.min(Device.tablet ? 340 : 300, Math.max(200, root.height * 0.42)) + radius
-        // The panel's rounded top rises over the tabs; its lower corners stay below the edge.
-        y: home.panelShown ? root.height - height + radius : root.height
-        visible: y < root.height
-        Behavior on y { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
-    }
-
     KeyboardToolBar {
         id: toolBar
         x: createPage.contentX
         width: createPage.contentWidth
-        // Above the keyboard, above the panel, or in its place above the buttons; it moves with
-        // whichever it rides on.
-        y: Math.min(root.height - home.keyToolBottom - 8,
-                    home.panelShown ? panel.y - 8 : pages.y + createPage.toolSlotBottom) - height
+        // Above the keyboard, or in its place above the buttons (which stay above the panel); it
+        // moves with whichever it rides on.
+        y: Math.min(root.height - home.keyToolBottom - 8, pages.y + createPage.toolSlotBottom) - height
         opacity: home.toolsShown && home.currentTab === 0 ? 1 : 0
         visible: opacity > 0.01
         Behavior on opacity { NumberAnimation { duration: 250 } }

@@ -61,7 +61,12 @@ Rectangle {
                         Behavior on color { ColorAnimation { duration: 250 } }
                     }
                 }
-                TapHandler { onTapped: segment.tap(tab.index) }
+                ButtonArea {
+                    role: Accessible.PageTab
+                    name: tab.modelData.label
+                    checked: segment.index === tab.index
+                    onTapped: segment.tap(tab.index)
+                }
             }
         }
     }

@@ -3,8 +3,8 @@ import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
 
-// The content of the input image box: its title, the picture (or the place to tap or drop
-// one), "Clear Image", and the strength slider.
+// The content of the input image box: its title, the picture over a blurred copy of it (or
+// the place to tap or drop one), "Clear Image", and the strength slider.
 Column {
     id: root
 
@@ -55,14 +55,13 @@ Column {
                 anchors.centerIn: parent
                 width: parent.width - 16
                 spacing: 8
-                Rectangle {
+                Glyph {
+                    objectName: "noImage"
                     width: 38
-                    height: 30
-                    radius: 4
+                    height: 38
                     anchors.horizontalCenter: parent.horizontalCenter
-                    color: "transparent"
-                    border.width: 2
-                    border.color: Colors.color("Gray30")
+                    kind: "noImage"
+                    color: Colors.color("Gray30")
                 }
                 Text {
                     width: parent.width
@@ -73,10 +72,30 @@ Column {
                     horizontalAlignment: Text.AlignHCenter
                 }
             }
-            MouseArea { anchors.fill: parent; onClicked: root.controller.pick() }
+            ButtonArea {
+                name: qsTr("Upload an image")
+                onTapped: root.controller.pick()
+            }
         }
 
-        // An input: the picture, 160 wide, and "Clear Image".
+        // An input: the picture, 160 wide, and "Clear Image", over a blurred copy of it.
+        PictureViewBlur {
+            id: backdrop
+            objectName: "inputBackdrop"
+            anchors.fill: pictureRow
+            crop: true
+            opacity: pictureRow.opacity * 0.6
+            visible: opacity > 0
+            function show() {
+                image = root.controller.image
+                blur = 20
+            }
+            Component.onCompleted: show()
+            Connections {
+                target: root.controller
+                function onImageInputChanged() { backdrop.show() }
+            }
+        }
         Row {
             id: pictureRow
             anchors.horizontalCenter: parent.horizontalCenter
@@ -90,7 +109,10 @@ Column {
                 readonly property size pictureSize: root.controller.imageSize
                 height: pictureSize.width > 0 ? width * pictureSize.height / pictureSize.width : 116
                 image: root.controller.image
-                MouseArea { anchors.fill: parent; onClicked: root.controller.pick() }
+                ButtonArea {
+                    name: qsTr("Choose another image")
+                    onTapped: root.controller.pick()
+                }
             }
             Rectangle {
                 objectName: "clearImageButton"
@@ -106,7 +128,10 @@ Column {
                     color: Colors.color("Sub_Red")
                     font: Fonts.font("Gelion-Medium", 11)
                 }
-                MouseArea { anchors.fill: parent; onClicked: root.controller.clear() }
+                ButtonArea {
+                    name: qsTr("Clear Image")
+                    onTapped: root.controller.clear()
+                }
             }
         }
         DropArea {
@@ -136,6 +161,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - strengthCaption.width - strengthValue.width - 20
             height: 22
+            name: qsTr("Image strength")
             slider: root.controller.slider
         }
         Text {

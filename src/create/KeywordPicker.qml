@@ -60,7 +60,9 @@ Layer {
                         color: Colors.color("Gray70")
                         font: Fonts.font("Gelion-Medium", 13)
                     }
-                    TapHandler {
+                    ButtonArea {
+                        name: cell.keyword
+                        ringRadius: cell.radius
                         onTapped: {
                             Toolkit.flashPress(cell, Colors.color("Block"))
                             picker.pick(cell.keyword)

@@ -12,12 +12,22 @@ PlaceholderTextView {
     placeHolder: qsTr("Tap to edit")
     font: Fonts.font("Gelion-Regular", 15)
 
+    QtObject {
+        id: d
+        property bool editing: false // handing typed text to the controller
+    }
     Connections {
         target: root.controller
-        function onTextChanged() { if (root.text !== root.controller.text) root.text = root.controller.text }
+        function onTextChanged() { root.replaceText(root.controller.text, d.editing) }
         function onFocusRequested() { root.forceActiveFocus() }
     }
     Component.onCompleted: text = controller.text
-    onTextChanged: if (text !== controller.text) controller.edit(text)
+    onTextChanged: {
+        if (text === controller.text)
+            return
+        d.editing = true
+        controller.edit(text)
+        d.editing = false
+    }
     onActiveFocusChanged: if (!activeFocus) controller.endEditing()
 }

@@ -8,15 +8,29 @@ PlaceholderTextView {
 
     readonly property alias controller: search
 
+    // A transient message to show over the screen.
+    signal message(string text)
+
     objectName: "promptInput"
     placeHolder: qsTr("Describe the picture you want to see…")
 
+    QtObject {
+        id: d
+        property bool editing: false // handing typed text to the controller
+    }
     HomePromptSearch {
         id: search
-        onTextChanged: if (root.text !== text) root.text = text
+        onTextChanged: root.replaceText(text, d.editing)
         onFocusRequested: root.forceActiveFocus()
+        onMessage: (text) => root.message(text)
     }
 
-    onTextChanged: if (text !== search.text) search.edit(text)
+    onTextChanged: {
+        if (text === search.text)
+            return
+        d.editing = true
+        search.edit(text)
+        d.editing = false
+    }
     Component.onCompleted: search.load(Toolkit.screenController(root), root)
 }

@@ -71,7 +71,10 @@ Column {
                             Behavior on color { ColorAnimation { duration: 250 } }
                         }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: root.controller.select(item.index) }
+                    ButtonArea {
+                        name: item.modelData
+                        onTapped: root.controller.select(item.index)
+                    }
                 }
             }
         }

@@ -33,6 +33,7 @@ Item {
         cursorVisible: root.field.editAble && activeFocus
         font: Fonts.font("Gelion-SemiBold", 17)
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        Accessible.name: qsTr("Seed")
         selectByMouse: true
         Component.onCompleted: text = root.field.text
         onTextEdited: root.field.edit(text)
@@ -58,9 +59,10 @@ Item {
             color: Colors.color("Primary")
             font: Fonts.font("Gelion-Medium", 13)
         }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: {
+        ButtonArea {
+            name: qsTr("New seed")
+            ringRadius: button.radius
+            onTapped: {
                 Toolkit.flashPress(button, Colors.color("Primary"), Colors.color("White"),
                                    Colors.color("Primary"))
                 root.newSeed.tap()

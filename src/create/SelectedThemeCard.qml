@@ -76,7 +76,9 @@ Rectangle {
             kind: "close"
             color: Colors.color("Gray70")
         }
-        TapHandler {
+        ButtonArea {
+            name: qsTr("Remove the theme")
+            ringRadius: deselectButton.radius
             onTapped: {
                 Toolkit.flashPress(deselectButton, Colors.color("Gray50"))
                 root.deselecting()

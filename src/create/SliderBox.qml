@@ -7,6 +7,7 @@ Column {
     id: root
 
     required property AdvancedSliderSetting setting
+    property alias name: slider.name
 
     topPadding: 14
     bottomPadding: 6
@@ -22,6 +23,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
     }
     SliderGradientView {
+        id: slider
         x: 20
         width: root.width - 40
         slider: root.setting.slider

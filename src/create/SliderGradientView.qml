@@ -3,7 +3,8 @@ import Dreamloom.Ui
 import Dreamloom.Create
 
 // The in-line gradient slider: a bar, its filled part up to the knob, and the knob with its
-// dot. A touch within 10 points of the knob drags it; the controller decides the value.
+// dot. A touch within 10 points of the knob drags it, and the arrow keys move it a step as a
+// drag would; the controller decides the value.
 Item {
     id: root
 
@@ -15,8 +16,34 @@ Item {
     property color gradient1: Colors.color("Gradient_1")
     property color gradient2: Colors.color("Gradient_2")
     property color thumbCenterColor: Colors.color("Black")
+    // What a screen reader calls it.
+    property string name
+
+    // Moves the knob by steps snap positions, as a drag of that length does.
+    function step(steps) {
+        const positions = root.slider.valueSnapCount > 1 ? root.slider.valueSnapCount : 21
+        root.slider.dragBegin()
+        root.slider.dragTo(steps * root.slider.travel / (positions - 1))
+        root.slider.dragEnd()
+    }
 
     implicitHeight: 54
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Slider
+    Accessible.name: root.name
+    Accessible.onIncreaseAction: root.step(1)
+    Accessible.onDecreaseAction: root.step(-1)
+    Keys.onLeftPressed: root.step(-1)
+    Keys.onRightPressed: root.step(1)
+
+    Rectangle {
+        anchors { fill: parent; margins: -2 }
+        visible: root.activeFocus
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: Colors.color("Primary")
+    }
 
     Binding { target: root.slider; property: "travel"; value: root.width - root.thumbSize }
 

@@ -103,7 +103,10 @@ Layer {
                     font: Fonts.font("Gelion-Medium", 12)
                 }
             }
-            TapHandler { onTapped: panel.pick(cell.index) }
+            ButtonArea {
+                name: cell.name
+                onTapped: panel.pick(cell.index)
+            }
         }
     }
 }

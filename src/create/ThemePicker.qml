@@ -89,7 +89,11 @@ Column {
                     }
                 }
             }
-            MouseArea { anchors.fill: parent; onClicked: root.controller.select(cell.index) }
+            ButtonArea {
+                name: cell.empty ? qsTr("No Theme") : cell.name
+                ringRadius: 10
+                onTapped: root.controller.select(cell.index)
+            }
         }
     }
 }

@@ -91,7 +91,10 @@ Flickable {
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.12)
                 }
-                TapHandler { onTapped: picker.pick(cell.index) }
+                ButtonArea {
+                    name: qsTr("%1 theme").arg(cell.name)
+                    onTapped: picker.pick(cell.index)
+                }
             }
         }
     }

@@ -28,7 +28,9 @@ Rectangle {
         color: root.labelColor
         font: Fonts.font("Gelion-Medium", 13)
     }
-    TapHandler {
+    ButtonArea {
+        name: root.text
+        ringRadius: root.radius
         onTapped: {
             if (root.flashes)
                 Toolkit.flashPress(root, root.flashColor, root.flashLabel, root.flashRestore)

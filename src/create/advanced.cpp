@@ -3,6 +3,8 @@
 #include "home.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "palette.h"
+#include "promptrules.h"
 #include "result.h"
 
 Advanced::Advanced(QObject *parent) : Advanced(ModelManager::shared(), Navigator::shared(), parent)
@@ -70,7 +72,7 @@ bool Advanced::generate()
             resultScreen->regenerate(false, true);
         return true;
     }
-    if (manager._model->prompt.isEmpty()) {
+    if (PromptRules::isBlank(manager._model->prompt)) {
         emit message(Home::emptyPromptMessage);
         return false;
     }
@@ -94,6 +96,11 @@ void Advanced::seed()
 {
     setKeyType(Seed);
     m_manager->notifications().post(QStringLiteral("home.seed.forcus"));
+}
+
+void Advanced::promptGuides()
+{
+    m_navigator->openGuides(Palette::color(QStringLiteral("Black")));
 }
 
 void Advanced::toolPress(const QString &suffix)

@@ -49,6 +49,8 @@ public:
     // The negative prompt or the seed field takes the keyboard with its tool layout.
     Q_INVOKABLE void negativePrompt();
     Q_INVOKABLE void seed();
+    // The prompt guides, over the app's page colour.
+    Q_INVOKABLE void promptGuides();
     // A tool bar button: posts "home." + the layout's stem + suffix (".random", ".paste",
     // ".clear", ".discard", ".keyboard", ".styles", ".artists"). The prompt layout's stem is
     // "promptSearch"; the negative and seed layouts post with "negaPromptSearch".

@@ -62,9 +62,12 @@ void AdvancedNegativePromptSearch::randomAction()
 
 void AdvancedNegativePromptSearch::pasteAction()
 {
-    if (const auto result =
-            PromptRules::pastePrompt(model()->negative_prompt, m_pasteboard->text()))
-        setNegative(*result);
+    const auto result = PromptRules::pastePrompt(model()->negative_prompt, m_pasteboard->text());
+    if (!result)
+        return;
+    setNegative(result->prompt);
+    if (!result->complete)
+        emit message(PromptRules::pasteCutMessage);
 }
 
 void AdvancedNegativePromptSearch::clearAction()

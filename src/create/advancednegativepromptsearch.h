@@ -38,6 +38,8 @@ public:
 signals:
     void textChanged();
     void focusRequested();
+    // A transient message to show over the screen.
+    void message(const QString &text);
 
 protected:
     void loaded() override;

@@ -2,6 +2,7 @@
 
 #include "modelmanager.h"
 #include "navigator.h"
+#include "promptrules.h"
 
 Home::Home(QObject *parent) : Home(ModelManager::shared(), Navigator::shared(), parent) {}
 
@@ -16,8 +17,8 @@ Home::Home(ModelManager &manager, Navigator &navigator, QObject *parent)
     observe(QStringLiteral("home.promptSearch.styles"), &Home::stylesArtistShow);
     observe(QStringLiteral("home.promptSearch.artists"), &Home::stylesArtistShow);
     observe(QStringLiteral("home.promptSearch.discard"), &Home::discardTool);
-    observe(changeName(ChangeKind::themeSelect), &Home::themeSelect);
-    observe(changeName(ChangeKind::themeDeselect), &Home::themeDeselect);
+    observe(changeName(ChangeKind::themeSelect), &Home::themeChange);
+    observe(changeName(ChangeKind::themeDeselect), &Home::themeChange);
     center.addObserver(QStringLiteral("home.tabSegment.switch"), this,
                        [this](const Notification &notification) {
                            if (const auto index = notification.position())
@@ -37,7 +38,7 @@ void Home::set(T &field, T value)
 bool Home::generate()
 {
     const ModelPtr model = m_manager->_model;
-    if (model->prompt.isEmpty()) {
+    if (PromptRules::isBlank(model->prompt)) {
         emit message(emptyPromptMessage);
         return false;
     }
@@ -103,6 +104,16 @@ void Home::tabSegmentSwitch(int index)
         return;
     m_currentTab = index;
     emit currentTabChanged();
+}
+
+void Home::themeChange()
+{
+    // The advanced screen opened from a result posts the theme of its own copy of the model:
+    // the home screen follows only its own model.
+    const bool hasTheme = m_manager->_model->theme() != nullptr;
+    if (hasTheme == m_cardShown)
+        return;
+    hasTheme ? themeSelect() : themeDeselect();
 }
 
 void Home::themeSelect()

@@ -45,7 +45,8 @@ public:
     int currentTab() const { return m_currentTab; }
 
     // Opens the result screen on a new project holding a copy of the current model, or shows
-    // the empty-prompt message. Returns whether the result screen was opened.
+    // the message for a blank prompt (nothing but white space). Returns whether the result screen
+    // was opened.
     Q_INVOKABLE bool generate();
     // Presents the advanced screen on the shared current model.
     Q_INVOKABLE void advanced();
@@ -71,6 +72,7 @@ signals:
     void currentTabChanged();
 
 private:
+    void themeChange();
     void themeSelect();
     void themeDeselect();
     template <typename T>

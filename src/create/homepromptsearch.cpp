@@ -80,8 +80,12 @@ void HomePromptSearch::randomAction()
 
 void HomePromptSearch::pasteAction()
 {
-    if (const auto result = PromptRules::pastePrompt(model()->prompt, m_pasteboard->text()))
-        setPrompt(*result);
+    const auto result = PromptRules::pastePrompt(model()->prompt, m_pasteboard->text());
+    if (!result)
+        return;
+    setPrompt(result->prompt);
+    if (!result->complete)
+        emit message(PromptRules::pasteCutMessage);
 }
 
 void HomePromptSearch::clearAction()

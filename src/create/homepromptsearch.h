@@ -50,6 +50,8 @@ signals:
     void remainingChanged();
     // The keyboard should open on this view.
     void focusRequested();
+    // A transient message to show over the screen.
+    void message(const QString &text);
 
 private:
     // Whether the view is on the screen on top, where the tool bar's actions apply.

@@ -1,5 +1,7 @@
 #include "inputimagefile.h"
 
+#include "picturebounds.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -9,8 +11,11 @@ InputImageFile InputImageFile::read(const QString &path, int longSide)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size(); // as stored, before the orientation is applied
+    if (size.isValid())
+        if (const std::optional<QString> refusal = PictureBounds::refusal(size))
+            return {QImage(), QStringLiteral("\"%1\" cannot be used. %2").arg(name, *refusal)};
     if (size.isValid() && std::max(size.width(), size.height()) > longSide)
-        reader.setScaledSize(size.scaled(longSide, longSide, Qt::KeepAspectRatio));
+        reader.setScaledSize(size.scaled(longSide, longSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
     QImage image = reader.read();
     if (image.isNull()) {
         const bool unopened = reader.error() == QImageReader::FileNotFoundError ||

@@ -2,6 +2,8 @@
 
 #include "composition.h"
 
+#include <QTextBoundaryFinder>
+
 namespace PromptRules {
 namespace {
 QString trimmed(const QString &text, QChar c)
@@ -14,7 +16,21 @@ QString trimmed(const QString &text, QChar c)
         --end;
     return text.sliced(begin, end - begin);
 }
+// The first count user-perceived characters of text.
+QString firstCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count && end >= 0; ++i)
+        end = finder.toNextBoundary();
+    return end < 0 ? text : text.first(end);
+}
 } // namespace
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
 
 bool fits(const QString &text)
 {
@@ -35,7 +51,7 @@ std::optional<QString> appendToPrompt(const QString &prompt, const QString &item
     return tidyPrompt(result);
 }
 
-std::optional<QString> pastePrompt(const QString &prompt, const std::optional<QString> &pasted)
+std::optional<Pasted> pastePrompt(const QString &prompt, const std::optional<QString> &pasted)
 {
     if (!pasted)
         return std::nullopt;
@@ -44,9 +60,9 @@ std::optional<QString> pastePrompt(const QString &prompt, const std::optional<QS
         return std::nullopt;
     if (!piece.startsWith(QChar(u',')))
         piece.prepend(separator);
-    const QString result = tidyPrompt(prompt) + piece;
-    if (!fits(result))
-        return std::nullopt;
-    return tidyPrompt(result);
+    const QString result = tidyPrompt(tidyPrompt(prompt) + piece);
+    if (fits(result))
+        return Pasted{result};
+    return Pasted{tidyPrompt(firstCharacters(result, maxPromptLength)), false};
 }
 } // namespace PromptRules

@@ -15,13 +15,26 @@ inline const QString separator = QStringLiteral(", ");
 // letter with its combining marks counts once).
 bool fits(const QString &text);
 
+// Whether text is nothing but white space (or nothing): a prompt that asks for no picture.
+bool isBlank(const QString &text);
+
 // Removes spaces (U+0020 only) from both ends, then commas, then spaces again.
 QString tidyPrompt(const QString &text);
 
 // The prompt with item appended after a separator, tidied; nothing when it would not fit.
 std::optional<QString> appendToPrompt(const QString &prompt, const QString &item);
 
+// What a paste leaves in the prompt.
+struct Pasted {
+    QString prompt;
+    bool complete = true; // false: only the beginning of the pasted text fit
+    bool operator==(const Pasted &) const = default;
+};
+inline const QString pasteCutMessage =
+    QStringLiteral("The rest of the pasted text did not fit: a prompt holds 500 characters.");
+
 // The prompt with pasted text added (after a separator unless the text starts with a comma),
-// tidied; nothing when there is no text, only spaces, or the result would not fit.
-std::optional<QString> pastePrompt(const QString &prompt, const std::optional<QString> &pasted);
+// tidied; as much of the text as fits when all of it would not; nothing when there is no text
+// or only spaces.
+std::optional<Pasted> pastePrompt(const QString &prompt, const std::optional<QString> &pasted);
 } // namespace PromptRules

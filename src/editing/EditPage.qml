@@ -16,6 +16,15 @@ Rectangle {
     // The screen has left (the navigation stack pops it).
     signal closed()
 
+    // Escape: the size slider or the alert on top goes, else the screen closes (asking first
+    // when edits would be lost).
+    function back() {
+        if (sizeSlider.open)
+            sizeSlider.dismiss()
+        else if (!edit.dismissAlert())
+            edit.close()
+    }
+
     objectName: "editPage"
     color: Colors.color("Black")
     focus: true
@@ -71,7 +80,11 @@ Rectangle {
             text: "✕"
             color: Colors.color("White")
             font: Fonts.font("Gelion-Medium", 22)
-            TapHandler { onTapped: edit.close() }
+            ButtonArea {
+                anchors.margins: -8
+                name: qsTr("Close")
+                onTapped: edit.close()
+            }
         }
         Column {
             anchors.centerIn: parent
@@ -216,7 +229,10 @@ Rectangle {
                     color: Colors.color("White")
                     font: Fonts.font("Gelion-Medium", 14)
                 }
-                TapHandler {
+                ButtonArea {
+                    name: qsTr("Brush size")
+                    description: edit.sizeCaption
+                    ringRadius: sizeButton.radius
                     onTapped: sizeSlider.show(sizeButton, false, true, 10, 150, edit.brushSize)
                 }
             }
@@ -236,7 +252,9 @@ Rectangle {
                         color: historyButton.available ? Colors.color("White") : Colors.color("Gray30")
                         font: Fonts.font("Gelion-SemiBold", 22)
                     }
-                    TapHandler {
+                    ButtonArea {
+                        name: historyButton.modelData.name === "undoButton" ? qsTr("Undo") : qsTr("Redo")
+                        ringRadius: historyButton.radius
                         onTapped: historyButton.modelData.name === "undoButton" ? edit.undo() : edit.redo()
                     }
                 }
@@ -278,14 +296,4 @@ Rectangle {
     // Desktop habits.
     Shortcut { sequences: ["Ctrl+Z"]; enabled: d.active; onActivated: edit.undo() }
     Shortcut { sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]; enabled: d.active; onActivated: edit.redo() }
-    Shortcut {
-        sequence: "Escape"
-        enabled: d.active
-        onActivated: {
-            if (sizeSlider.open)
-                sizeSlider.dismiss()
-            else if (!edit.dismissAlert())
-                edit.close()
-        }
-    }
 }

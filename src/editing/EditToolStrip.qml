@@ -40,7 +40,13 @@ Row {
                 color: item.selected ? Colors.color("Black") : Colors.color("White")
                 font: Fonts.font("Gelion-Medium", 14)
             }
-            TapHandler { onTapped: selection.tapTool(item.index) }
+            ButtonArea {
+                role: Accessible.RadioButton
+                name: item.modelData
+                checked: item.selected
+                ringRadius: item.radius
+                onTapped: selection.tapTool(item.index)
+            }
         }
     }
 }

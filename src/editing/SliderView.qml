@@ -49,6 +49,9 @@ Item {
     MouseArea {
         anchors.fill: parent
         enabled: box.visible
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Close the slider")
+        Accessible.onPressAction: root.dismiss()
         onPressed: mouse => {
             const source = root.sourceView
             const onSource = source && source.contains(source.mapFromItem(this, mouse.x, mouse.y))
@@ -100,6 +103,8 @@ Item {
         MouseArea {
             property real pressX: 0
             anchors.fill: parent
+            Accessible.role: Accessible.Slider
+            Accessible.name: qsTr("Size")
             onPressed: mouse => {
                 pressX = mouse.x
                 drag.begin()

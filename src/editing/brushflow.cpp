@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QTouchEvent>
 
 BrushFlow::BrushFlow(QQuickItem *parent) : QQuickPaintedItem(parent)
@@ -45,9 +46,16 @@ void BrushFlow::setDrawing(bool drawing)
     emit drawingChanged();
 }
 
+double BrushFlow::blurRadius() const
+{
+    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+    return baseDiameter(value().size) * (1 - value().hardness) / scale;
+}
+
 QRectF BrushFlow::tipRect(QPointF centre) const
 {
-    const double r = brushWidth() / 2 + 2;
+    const double blur = blurRadius();
+    const double r = brushWidth() / 2 + 2 + (blur > 0 ? softReach(blur) : 0);
     return {centre.x() - r, centre.y() - r, 2 * r, 2 * r};
 }
 
@@ -70,6 +78,7 @@ void BrushFlow::strokeMoved(QPointF point)
     if (m_canvas.size() != size().toSize() && !size().isEmpty()) {
         m_canvas = QImage(size().toSize(), QImage::Format_ARGB32_Premultiplied);
         m_canvas.fill(Qt::transparent);
+        m_soft = QImage();
     }
     QRectF dirty = tipRect(from).united(tipRect(point));
     if (!m_canvas.isNull()) {
@@ -77,6 +86,23 @@ void BrushFlow::strokeMoved(QPointF point)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(m_color, brushWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(from, point);
+    }
+    const double blur = blurRadius();
+    if (blur > 0 && !m_canvas.isNull()) {
+        // The soft copy is made again where this segment reaches: from the sharp band around
+        // it, far enough out that the blur there sees everything it draws from.
+        if (m_soft.size() != m_canvas.size()) {
+            m_soft = QImage(m_canvas.size(), m_canvas.format());
+            m_soft.fill(Qt::transparent);
+        }
+        const int reach = softReach(blur);
+        const QRect out = dirty.toAlignedRect() & m_canvas.rect();
+        const QRect in = out.adjusted(-reach, -reach, reach, reach) & m_canvas.rect();
+        QImage area = m_canvas.copy(in);
+        softenArea(area, area.rect(), blur);
+        QPainter painter(&m_soft);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(out.topLeft(), area, out.translated(-in.topLeft()));
     }
     if (m_tip)
         dirty = dirty.united(tipRect(*m_tip));
@@ -95,6 +121,7 @@ QPainterPath BrushFlow::finish()
     m_tip.reset();
     if (!m_canvas.isNull())
         m_canvas.fill(Qt::transparent);
+    m_soft = QImage();
     setDrawing(false);
     update();
     return outline;
@@ -120,18 +147,35 @@ void BrushFlow::strokeCancelled()
 
 void BrushFlow::paint(QPainter *painter)
 {
-    if (!m_canvas.isNull()) {
+    const double blur = blurRadius();
+    const QImage &band = blur > 0 && !m_soft.isNull() ? m_soft : m_canvas;
+    if (!band.isNull()) {
         painter->setOpacity(value().opacity);
-        painter->drawImage(QPointF(0, 0), m_canvas);
+        painter->drawImage(QPointF(0, 0), band);
     }
     if (m_tip) {
-        // The brush tip, fully opaque, over the stroke.
+        // The brush tip: a disc of the band's width, fully opaque and as soft, over the stroke.
         const double r = brushWidth() / 2;
         painter->setOpacity(1);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(m_color, 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawEllipse(*m_tip, r, r);
+        if (blur <= 0) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(m_color);
+            painter->drawEllipse(*m_tip, r, r);
+            return;
+        }
+        const QRect box = tipRect(*m_tip).toAlignedRect();
+        QImage tip(box.size(), QImage::Format_ARGB32_Premultiplied);
+        tip.fill(Qt::transparent);
+        {
+            QPainter tipPainter(&tip);
+            tipPainter.setRenderHint(QPainter::Antialiasing);
+            tipPainter.setPen(Qt::NoPen);
+            tipPainter.setBrush(m_color);
+            tipPainter.drawEllipse(*m_tip - QPointF(box.topLeft()), r, r);
+        }
+        softenArea(tip, tip.rect(), blur);
+        painter->drawImage(box.topLeft(), tip);
     }
 }
 

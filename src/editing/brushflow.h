@@ -12,9 +12,10 @@
 
 // The transparent drawing surface over the edit screen's picture, in free-hand band mode (the
 // only mode the edit screen uses). One finger (or a mouse or pen drag) draws a stroke that shows
-// live; when it ends, its outline goes out with brushFlowEnded and the surface is cleared. Each
-// move draws only its own segment, so a move costs the same however long the stroke already is.
-// Brush values are read from the value source each time.
+// live, at the brush opacity with a soft edge of blurRadius, under the brush tip (fully opaque,
+// as soft); when it ends, its outline goes out with brushFlowEnded and the surface is cleared.
+// Each move draws and softens only its own segment, so a move costs the same however long the
+// stroke already is. Brush values are read from the value source each time.
 class BrushFlow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +45,8 @@ public:
     // Diameter of the base stroke for a size fraction: 20 to 65 points.
     static double baseDiameter(double size) { return minDiameter + size * (maxDiameter - minDiameter); }
     double brushWidth() const { return baseDiameter(value().size) * (2 - value().hardness); }
+    // The soft edge of the shown band and tip, in points: base x (1 - hardness) / screen scale.
+    double blurRadius() const;
 
     // Pointer input in item coordinates; the mouse and touch handlers call these.
     void strokeBegan(QPointF point);
@@ -86,5 +89,6 @@ private:
     bool m_drawing = false;
     QPolygonF m_points; // the stroke in progress, in item coordinates
     QImage m_canvas;    // the segments drawn so far, opaque; shown at the brush opacity
+    QImage m_soft;      // m_canvas with its soft edge, while the brush has one
     std::optional<QPointF> m_tip;
 };

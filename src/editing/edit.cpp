@@ -111,13 +111,13 @@ void Edit::removeObject(const QImage &mask)
         return;
     setBusy(true);
     QPointer<Edit> self(this);
-    m_services.removeObject(m_image, mask, [self](std::optional<QImage> result, int status) {
+    m_services.removeObject(m_image, mask, [self](std::optional<QImage> result, ServiceStatus status) {
         if (!self || self->m_closed)
             return;
-        qInfo().noquote() << "remove object status" << status;
+        qInfo().noquote() << "remove object status" << status.code;
         self->setBusy(false);
         if (!result) {
-            self->showFailure(QStringLiteral("Object remove failed!"));
+            self->showFailure(QStringLiteral("Object remove failed!"), status.reason);
             return;
         }
         self->setImage(*result);
@@ -156,12 +156,12 @@ void Edit::sendRestoreFace(const QImage &picture, bool scaled)
 {
     setBusy(true);
     QPointer<Edit> self(this);
-    m_services.restoreFace(picture, [self, scaled](std::optional<QImage> result, int) {
+    m_services.restoreFace(picture, [self, scaled](std::optional<QImage> result, ServiceStatus status) {
         if (!self || self->m_closed)
             return;
         self->setBusy(false);
         if (!result) {
-            self->showFailure(QStringLiteral("Image fix face failed!"));
+            self->showFailure(QStringLiteral("Image fix face failed!"), status.reason);
             return;
         }
         self->setImage(*result);
@@ -174,10 +174,11 @@ void Edit::sendRestoreFace(const QImage &picture, bool scaled)
     });
 }
 
-void Edit::showFailure(const QString &message)
+void Edit::showFailure(const QString &message, const QString &reason)
 {
     ResultAlert::Content alert{ResultAlert::Style::Alert, failedTitle};
     alert.message = message;
+    alert.detail = reason;
     alert.choices = {AlertChoice{QStringLiteral("OK")}};
     m_alerts->show(alert, [](int, bool) {});
 }
@@ -260,11 +261,34 @@ void Edit::done()
     m_manager.postChange(ChangeKind::regenFetch);
     m_manager.postChange(ChangeKind::modelChange);
     dismiss(true);
+    // The loading overlay covers the way out and goes with the screen, once it has left.
+    setBusy(true);
 }
 
 void Edit::close()
 {
-    dismiss(true);
+    if (m_closed)
+        return;
+    if (!hasUnsavedEdits()) {
+        dismiss(true);
+        return;
+    }
+    ResultAlert::Content alert{ResultAlert::Style::Alert, QStringLiteral("Discard edits?")};
+    alert.message = QStringLiteral("The changes to this picture have not been kept with Done.");
+    alert.choices = {{QStringLiteral("Cancel"), Qt::white, true}, {QStringLiteral("Discard")}};
+    QPointer<Edit> self(this);
+    m_alerts->show(alert, [self](int position, bool closed) {
+        if (self && !closed && position == 1)
+            self->dismiss(true);
+    });
+}
+
+bool Edit::hasUnsavedEdits() const
+{
+    if (!m_model || !canUndo())
+        return false;
+    const std::optional<QImage> kept = m_model->imageOutput();
+    return !kept || *kept != m_image;
 }
 
 bool Edit::dismissAlert()
@@ -272,9 +296,7 @@ bool Edit::dismissAlert()
     ResultAlert *alert = m_alerts->top();
     if (!alert)
         return false;
-    const QStringList choices = alert->choiceTexts();
-    const qsizetype cancel = choices.indexOf(QStringLiteral("Cancel"));
-    alert->choose(cancel >= 0 ? int(cancel) : 0);
+    alert->dismiss();
     return true;
 }
 

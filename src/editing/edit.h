@@ -15,7 +15,8 @@
 // The edit screen: retouches the edit model's picture. Each brush stroke goes at once, with its
 // mask, to object removal; fix face sends the whole picture to face restoration; each result
 // becomes a new undo step. "Done" writes the shown picture into the generation and tells the
-// result screen; close leaves without writing (face fixes are written when they arrive).
+// result screen; close leaves without writing (face fixes are written when they arrive), asking
+// first when the shown picture holds edits that would be lost.
 class Edit : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -71,7 +72,7 @@ public:
     Q_INVOKABLE void redo();
     Q_INVOKABLE void done();
     Q_INVOKABLE void close();
-    // Escape on an alert: picks its cancel choice (or its only one). False when none is shown.
+    // Escape on an alert: its way out (ResultAlert::dismiss). False when none is shown.
     Q_INVOKABLE bool dismissAlert();
     // The pop-up brush size slider: began, changed to a fraction, ended.
     Q_INVOKABLE void sizeBegan();
@@ -98,8 +99,11 @@ signals:
     void closeRequested(bool animated);
 
 private:
+    // The shown picture differs from the generation's and came from an edit.
+    bool hasUnsavedEdits() const;
     void sendRestoreFace(const QImage &picture, bool scaled);
-    void showFailure(const QString &message);
+    // reason: the service's, shown under the message when it gave one.
+    void showFailure(const QString &message, const QString &reason);
     void refreshLabels();
     void setImage(const QImage &image);
     void setBusy(bool busy);

@@ -36,6 +36,9 @@ Flickable {
         height: Math.max(root.height, root.contentHeight)
         enabled: root.collection.onDeleteting
         onClicked: root.collection.hide()
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Done deleting")
+        Accessible.onPressAction: root.collection.hide()
     }
 
     Repeater {
@@ -103,13 +106,29 @@ Flickable {
             }
 
             MouseArea {
-                anchors.fill: parent
-                pressAndHoldInterval: 500
-                onClicked: {
+                id: cellArea
+                function open() {
                     const p = picture.mapToItem(null, 0, 0)
                     root.collection.tapCell(cell.row, Qt.rect(p.x, p.y, picture.width, picture.height))
                 }
+                anchors.fill: parent
+                pressAndHoldInterval: 500
+                onClicked: cellArea.open()
                 onPressAndHold: root.collection.longPress(cell.row)
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: cell.texts.length > 0 && cell.texts[0] ? cell.texts[0] : qsTr("Picture %1").arg(cell.row + 1)
+                Accessible.onPressAction: cellArea.open()
+                Keys.onReturnPressed: cellArea.open()
+                Keys.onEnterPressed: cellArea.open()
+                Keys.onSpacePressed: cellArea.open()
+                Rectangle {
+                    anchors.fill: parent
+                    visible: cellArea.activeFocus
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Colors.color("Primary")
+                }
             }
 
             // The delete badge: a red circle with a white bar, its corner 3 points outside the cell's.
@@ -132,11 +151,12 @@ Flickable {
                     radius: 1
                     color: Colors.color("White")
                 }
-                MouseArea {
-                    anchors.fill: parent
+                ButtonArea {
                     anchors.margins: -10
                     enabled: root.collection.onDeleteting
-                    onClicked: root.collection.askDelete(cell.row)
+                    name: qsTr("Delete")
+                    ringRadius: 14
+                    onTapped: root.collection.askDelete(cell.row)
                 }
             }
         }

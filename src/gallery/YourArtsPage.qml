@@ -66,7 +66,11 @@ Item {
                 color: Colors.color("White")
                 font: Fonts.font("Gelion-SemiBold", 16)
             }
-            TapHandler { onTapped: root.createRequested() }
+            ButtonArea {
+                name: qsTr("Create")
+                ringRadius: parent.radius
+                onTapped: root.createRequested()
+            }
         }
     }
 }

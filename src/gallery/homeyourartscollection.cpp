@@ -16,14 +16,20 @@ HomeYourArtsCollection::HomeYourArtsCollection(ModelManager &manager, ThumbnailL
     colDelegate = this;
     setProperty("restorationIdentifier", identifier);
     setProperty("enableDelete", true);
-    // The history loads in the background at start-up; the gallery fills in when it arrives.
-    if (m_manager.isHistoryLoaded())
+    // The history loads in the background at start-up; the gallery shows its first screen's
+    // projects as soon as they are read, and fills in when the whole history arrives.
+    if (m_manager.isHistoryLoaded()) {
         rebuildModels();
-    else
+    } else {
+        connect(&m_manager, &ModelManager::firstProjectsLoaded, this, [this] {
+            showProjects(m_manager.firstProjects());
+            reloadData();
+        });
         connect(&m_manager, &ModelManager::historyLoaded, this, [this] {
             rebuildModels();
             reloadData();
         });
+    }
 }
 
 void HomeYourArtsCollection::appear()
@@ -73,9 +79,19 @@ QString HomeYourArtsCollection::itemKey(qsizetype row) const
     return m_models.at(row)->id;
 }
 
+QString HomeYourArtsCollection::itemId(qsizetype row) const
+{
+    return m_projects.at(row)->id;
+}
+
 void HomeYourArtsCollection::rebuildModels()
 {
-    m_projects = m_manager.history();
+    showProjects(m_manager.history());
+}
+
+void HomeYourArtsCollection::showProjects(QList<ProjectPtr> projects)
+{
+    m_projects = std::move(projects);
     m_models.clear();
     m_models.reserve(m_projects.size());
     for (const ProjectPtr &project : std::as_const(m_projects))

@@ -32,8 +32,11 @@ private:
     void itemSelected(IndexPath indexPath, QRectF pictureRect) override;
     LazyImage configureImage(qsizetype row) const override;
     QString itemKey(qsizetype row) const override;
+    QString itemId(qsizetype row) const override;
 
+    // Shows the history (waiting for its load), or the projects given.
     void rebuildModels();
+    void showProjects(QList<ProjectPtr> projects);
     void historyUpdated(const Notification &notification);
     void deleteRequested(const Notification &notification);
 

@@ -124,13 +124,23 @@ void ImageCollection::askDelete(int row)
     if (!m_onDeleteting || row < 0 || row >= m_numberOfItems || m_deleteQuestionRow == row)
         return;
     m_deleteQuestionRow = row;
+    m_deleteQuestionId = colDelegate ? colDelegate->itemId(row) : QString();
     emit deleteQuestionChanged();
 }
 
 void ImageCollection::confirmDelete()
 {
-    const int row = m_deleteQuestionRow;
+    int row = m_deleteQuestionRow;
+    const QString id = m_deleteQuestionId;
     cancelDelete();
+    // Rows move while the question is open (a save lands, another item goes): the item asked
+    // about is found again by its id.
+    if (colDelegate && row >= 0) {
+        row = -1;
+        for (int r = 0; r < m_numberOfItems && row < 0; ++r)
+            if (colDelegate->itemId(r) == id)
+                row = r;
+    }
     if (row < 0 || row >= m_numberOfItems)
         return;
     // The owner of the items removes it while this is delivered, so the count is already right.
@@ -143,6 +153,7 @@ void ImageCollection::cancelDelete()
     if (m_deleteQuestionRow < 0)
         return;
     m_deleteQuestionRow = -1;
+    m_deleteQuestionId.clear();
     emit deleteQuestionChanged();
 }
 

@@ -86,7 +86,8 @@ public:
     Q_INVOKABLE void longPress(int row);
     // A tap on the gallery outside the badges: delete mode off.
     Q_INVOKABLE void hide();
-    // A tap on a cell's badge asks whether to delete its item; the answer comes back here.
+    // A tap on a cell's badge asks whether to delete its item; the answer comes back here and
+    // deletes that item wherever it stands by then.
     Q_INVOKABLE void askDelete(int row);
     Q_INVOKABLE void confirmDelete();
     Q_INVOKABLE void cancelDelete();
@@ -160,4 +161,5 @@ private:
     QString m_restorationIdentifier;
     bool m_onDeleteting = false;
     int m_deleteQuestionRow = -1;
+    QString m_deleteQuestionId; // the item the delete question is about
 };

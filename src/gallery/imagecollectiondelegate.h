@@ -24,4 +24,7 @@ public:
     virtual void itemWillShow(qsizetype row) { Q_UNUSED(row) }
     // Who the row shows: a cell whose item only moved keeps its picture.
     virtual QString itemKey(qsizetype row) const = 0;
+    // What the row stands for, lasting while its picture changes (a project's id): a delete
+    // question asked about a row deletes this.
+    virtual QString itemId(qsizetype row) const { return itemKey(row); }
 };

@@ -27,6 +27,7 @@ struct Job {
     curl_mime *mime = nullptr;
     curl_slist *headers = nullptr;
     QByteArray body;
+    HttpHeaders responseHeaders;
     qsizetype maxBody = 0;
 
     ~Job()
@@ -46,6 +47,19 @@ size_t appendBody(char *data, size_t size, size_t count, void *userData)
         return 0; // ends the transfer with a write error
     job->body.append(data, qsizetype(bytes));
     return bytes;
+}
+
+size_t appendHeader(char *data, size_t size, size_t count, void *userData)
+{
+    constexpr qsizetype maxHeaders = 100;
+    auto *job = static_cast<Job *>(userData);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (line.startsWith("HTTP/"))
+        job->responseHeaders.clear(); // a new answer (after "100 Continue", say) starts
+    else if (colon > 0 && job->responseHeaders.size() < maxHeaders)
+        job->responseHeaders.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    return size * count;
 }
 
 bool headerIsSafe(const QByteArray &text)
@@ -159,6 +173,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeoutMs ? request.timeoutMs : m_options.transferTimeoutMs));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, job.get());
         if (request.method == HttpRequest::Method::Post) {
             // Send the body at once instead of waiting for "100 Continue".
             job->headers = curl_slist_append(job->headers, "Expect:");
@@ -199,7 +215,7 @@ private:
         }
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        HttpResponse response{int(status), std::move(job->body), {}};
+        HttpResponse response{int(status), std::move(job->body), std::move(job->responseHeaders), {}};
         if (job->request.decodeImage && !response.body.isEmpty())
             response.image = QImage::fromData(response.body);
         if (!response.image.isNull() && job->request.adjustImage)

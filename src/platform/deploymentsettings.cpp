@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QUrl>
 
 namespace {
 bool isLowerHexKey(const QString &text)
@@ -71,10 +72,14 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray 
         return std::nullopt;
     if (settings.jti.size() != 9)
         return fail(QStringLiteral("settings field \"jti\" must be nine characters"));
+    const QUrl host(settings.configHost, QUrl::StrictMode);
+    if (!host.isValid() || (host.scheme() != QLatin1String("http") && host.scheme() != QLatin1String("https")) ||
+        host.host().isEmpty())
+        return fail(QStringLiteral("settings field \"configHost\" must be an http:// or https:// address"));
     return settings;
 }
 
-std::optional<DeploymentSettings> DeploymentSettings::fromFile(const QString &path, QString *error)
+std::optional<QByteArray> DeploymentSettings::readFile(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -82,7 +87,20 @@ std::optional<DeploymentSettings> DeploymentSettings::fromFile(const QString &pa
             *error = QStringLiteral("cannot read settings file %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    return fromJson(file.readAll(), error);
+    // One byte past the limit tells a file that is too large; a device or a pipe has no size.
+    QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (bytes.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("settings file %1 is larger than %2 KiB").arg(path).arg(MaxFileBytes / 1024);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<DeploymentSettings> DeploymentSettings::fromFile(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> bytes = readFile(path, error);
+    return bytes ? fromJson(*bytes, error) : std::nullopt;
 }
 
 QByteArray DeploymentSettings::toJson() const

@@ -20,6 +20,14 @@ struct HttpPart {
 };
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+// The value of the first header named name (in any case); empty when there is none.
+inline QByteArray headerValue(const HttpHeaders &headers, const QByteArray &name)
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
 
 struct HttpRequest {
     enum class Method { Get, Post };
@@ -39,6 +47,7 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 0;
     QByteArray body;
+    HttpHeaders headers; // as received, names as the server wrote them
     QImage image; // with decodeImage: the decoded body, null when it is not a picture
 };
 

@@ -21,8 +21,16 @@ public:
     virtual void requestAddOnlyAccess(const UserPrompt &ask, AccessAnswer answer) = 0;
     // Creates a new picture from a JPEG file; the outcome may arrive on any thread.
     virtual void addPicture(const QString &file, AddOutcome outcome) = 0;
-    // Takes the user to where the access is changed.
+    // Takes the user to where the access is changed (the system's settings).
     virtual void openAccessSettings() = 0;
+
+    // Where the app itself keeps the answer (the desktop stand-in), the folder pictures are
+    // copied into; the app's own settings then change the answer. Empty where the system
+    // keeps it.
+    virtual QString folder() const { return {}; }
+    virtual Authorization authorization() const { return Authorization::notDetermined; }
+    // Allows or refuses adding, where the app keeps the answer.
+    virtual void setAllowed(bool allowed) { (void)allowed; }
 
     // The library the app uses: the Pictures-folder stand-in unless one was set.
     static std::shared_ptr<PhotoLibrary> standard();

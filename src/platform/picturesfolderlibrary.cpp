@@ -119,6 +119,11 @@ void PicturesFolderLibrary::addPicture(const QString &file, AddOutcome outcome)
     });
 }
 
+void PicturesFolderLibrary::setAllowed(bool allowed)
+{
+    remember(m_accessFile, allowed ? Authorization::authorized : Authorization::denied);
+}
+
 void PicturesFolderLibrary::openAccessSettings()
 {
     remember(m_accessFile, Authorization::notDetermined);

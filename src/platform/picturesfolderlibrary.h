@@ -14,12 +14,13 @@ public:
 
     void requestAddOnlyAccess(const UserPrompt &ask, AccessAnswer answer) override;
     void addPicture(const QString &file, AddOutcome outcome) override;
-    // The desktop has no settings page for this: the remembered answer is forgotten, so the
-    // next save asks again.
+    // The desktop has no system page for this: the remembered answer is forgotten, so the
+    // next save asks again. The app's settings change it with setAllowed.
     void openAccessSettings() override;
 
-    Authorization authorization() const;
-    const QString &folder() const { return m_folder; }
+    QString folder() const override { return m_folder; }
+    Authorization authorization() const override;
+    void setAllowed(bool allowed) override;
 
 private:
     static void remember(const QString &accessFile, Authorization authorization);

@@ -111,7 +111,10 @@ Layer {
                             width: 1; height: 30
                             color: Qt.rgba(1, 1, 1, 0.2)
                         }
-                        TapHandler { onTapped: root.alert.choose(choice.index) }
+                        ButtonArea {
+                            name: choice.text
+                            onTapped: root.alert.choose(choice.index)
+                        }
                     }
                 }
             }
@@ -124,7 +127,12 @@ Layer {
             text: "✕"
             color: Colors.color("Gray50")
             font: Fonts.font("Gelion-Medium", 18)
-            TapHandler { enabled: root.alert.closable; onTapped: root.alert.close() }
+            ButtonArea {
+                anchors.margins: -8
+                enabled: root.alert.closable
+                name: qsTr("Close")
+                onTapped: root.alert.close()
+            }
         }
     }
 }

@@ -22,7 +22,9 @@ Rectangle {
         color: Colors.color("White")
         font: Fonts.font("Gelion-Medium", 14)
     }
-    TapHandler {
+    ButtonArea {
+        name: root.text
+        ringRadius: root.radius
         onTapped: {
             Toolkit.flashPress(root, Colors.color("White"), Colors.color("Black"), Colors.color("White"))
             root.tapped()

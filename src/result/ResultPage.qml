@@ -16,6 +16,17 @@ Rectangle {
     // The screen has left (the navigation stack pops it).
     signal closed()
 
+    // Escape: the alert on top goes its way out; else "Done" (which asks before unsaved work
+    // goes), or "Cancel" while a picture is on its way.
+    function back() {
+        if (result.alerts.top)
+            result.alerts.top.dismiss()
+        else if (d.showing)
+            result.doneHistory()
+        else
+            result.cancel()
+    }
+
     objectName: "resultPage"
     color: Colors.color("Black")
 
@@ -31,6 +42,23 @@ Rectangle {
         readonly property rect pictureFrame: {
             const p = pictureArea.mapToItem(root, 0, 0)
             return Qt.rect(p.x, p.y, pictureArea.width, pictureArea.height)
+        }
+        // The height of the tool bar with every tool of this mode shown: tools that come and
+        // go (upscale, delete) then never move the picture or its labels.
+        readonly property real toolsHeight: {
+            const tools = d.discoverTools ? [tryPromptButton]
+                                          : [againButton, upscaleButton, editButton, adjustButton,
+                                             deleteButton, saveButton]
+            let rows = 1
+            let x = 0
+            for (const tool of tools) {
+                if (x > 0 && x + tool.implicitWidth > toolBar.width) {
+                    ++rows
+                    x = 0
+                }
+                x += tool.implicitWidth + toolBar.spacing
+            }
+            return rows * againButton.implicitHeight + (rows - 1) * toolBar.spacing
         }
     }
 
@@ -70,7 +98,49 @@ Rectangle {
             text: "✕"
             color: Colors.color("White")
             font: Fonts.font("Gelion-Medium", 22)
-            TapHandler { onTapped: result.close() }
+            ButtonArea {
+                anchors.margins: -8
+                name: qsTr("Close")
+                onTapped: result.close()
+            }
+        }
+        // The strip's companion row: the same thumbnails, small, in a plain row.
+        Item {
+            anchors.centerIn: parent
+            width: Math.min(stackRow.implicitWidth, parent.width - 220)
+            height: 32
+            clip: true
+            visible: !d.discoverTools && stackThumbs.count > 1
+            Row {
+                id: stackRow
+                objectName: "regenerationStack"
+                spacing: 6
+                Repeater {
+                    id: stackThumbs
+                    model: result.strip
+                    delegate: Item {
+                        id: stackThumb
+                        required property int index
+                        required property var picture
+                        readonly property bool marked: index === result.strip.stackSelectedRow
+                        objectName: "stackThumb_" + index
+                        width: 32
+                        height: 32
+                        opacity: marked ? 1 : 0.6
+                        Behavior on opacity { NumberAnimation { duration: 250 } }
+                        PictureView { anchors.fill: parent; image: stackThumb.picture; crop: true }
+                        Rectangle {
+                            objectName: "stackThumbBorder"
+                            anchors.fill: parent
+                            color: "transparent"
+                            border.width: stackThumb.marked ? 3 : 0
+                            border.color: Colors.color("White")
+                            Behavior on border.width { NumberAnimation { duration: 250 } }
+                        }
+                        TapHandler { onTapped: result.strip.selectInStack(stackThumb.index) }
+                    }
+                }
+            }
         }
         ResultButton {
             readonly property bool onboarding: root.mode === Result.Mode.Onboarding
@@ -178,13 +248,13 @@ Rectangle {
             spacing: 12
             Text {
                 objectName: "sizeLabel"
-                text: result.sizeText
+                text: result.sizeText || " " // a line tall while a picture is on its way
                 color: Colors.color("Gray50")
                 font: Fonts.font("Gelion-Medium", 13)
             }
             Text {
                 objectName: "fileSizeLabel"
-                text: result.fileSizeText
+                text: result.fileSizeText || " "
                 color: Colors.color("Gray50")
                 font: Fonts.font("Gelion-Medium", 13)
             }
@@ -209,7 +279,11 @@ Rectangle {
                 text: qsTr("Copy")
                 color: Colors.color("Primary")
                 font: Fonts.font("Gelion-SemiBold", 14)
-                TapHandler { onTapped: d.discoverTools ? result.copyProm2() : result.copyProm() }
+                ButtonArea {
+                    anchors.margins: -6
+                    name: qsTr("Copy the prompt")
+                    onTapped: d.discoverTools ? result.copyProm2() : result.copyProm()
+                }
             }
         }
     }
@@ -218,7 +292,7 @@ Rectangle {
     ListView {
         id: strip
         objectName: "regenerationStrip"
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: toolBar.top; bottomMargin: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: toolSlot.top; bottomMargin: 16 }
         width: d.contentWidth
         height: visible ? 64 : 0
         visible: !d.discoverTools
@@ -245,14 +319,27 @@ Rectangle {
                 border.color: Colors.color("White")
                 Behavior on border.width { NumberAnimation { duration: 250 } }
             }
-            TapHandler { onTapped: result.strip.select(thumb.index) }
+            ButtonArea {
+                role: Accessible.RadioButton
+                name: qsTr("Generation %1").arg(thumb.index + 1)
+                checked: thumb.selected
+                ringRadius: 0
+                onTapped: result.strip.select(thumb.index)
+            }
         }
     }
 
-    // Tool bars: the your-arts tools, or the discover tools while a sample is shown.
+    // Tool bars: the your-arts tools, or the discover tools while a sample is shown, at the
+    // bottom of a place as tall as all of them need.
+    Item {
+        id: toolSlot
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 16 }
+        width: d.contentWidth
+        height: d.toolsHeight
+    }
     Flow {
         id: toolBar
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: toolSlot.bottom }
         width: d.contentWidth
         spacing: 8
         opacity: d.showing ? 1 : 0
@@ -260,11 +347,11 @@ Rectangle {
         transform: Translate { y: d.showing ? 0 : 120; Behavior on y { NumberAnimation { duration: 1000 } } }
         Behavior on opacity { NumberAnimation { duration: 1000 } }
 
-        ResultButton { objectName: "againButton"; text: qsTr("Again"); visible: !d.discoverTools; onTapped: result.again() }
-        ResultButton { objectName: "upscaleButton"; text: qsTr("Upscale"); visible: !d.discoverTools && result.canUpscale; onTapped: result.upscale() }
-        ResultButton { objectName: "editButton"; text: qsTr("Edit"); visible: !d.discoverTools; onTapped: result.editImage() }
-        ResultButton { objectName: "adjustButton"; text: qsTr("Adjust"); visible: !d.discoverTools; onTapped: result.adjust() }
-        ResultButton { objectName: "deleteButton"; text: qsTr("Delete"); visible: !d.discoverTools && result.canDelete; onTapped: result.deleteModel() }
+        ResultButton { id: againButton; objectName: "againButton"; text: qsTr("Again"); visible: !d.discoverTools; onTapped: result.again() }
+        ResultButton { id: upscaleButton; objectName: "upscaleButton"; text: qsTr("Upscale"); visible: !d.discoverTools && result.canUpscale; onTapped: result.upscale() }
+        ResultButton { id: editButton; objectName: "editButton"; text: qsTr("Edit"); visible: !d.discoverTools; onTapped: result.editImage() }
+        ResultButton { id: adjustButton; objectName: "adjustButton"; text: qsTr("Adjust"); visible: !d.discoverTools; onTapped: result.adjust() }
+        ResultButton { id: deleteButton; objectName: "deleteButton"; text: qsTr("Delete"); visible: !d.discoverTools && result.canDelete; onTapped: result.deleteModel() }
         ResultButton {
             id: saveButton
             objectName: "saveButton"
@@ -275,7 +362,7 @@ Rectangle {
                 result.save(Qt.rect(p.x, p.y, saveButton.width, saveButton.height))
             }
         }
-        ResultButton { objectName: "tryPromptButton"; text: qsTr("Try this prompt"); primary: true; visible: d.discoverTools; onTapped: result.tryPrompt() }
+        ResultButton { id: tryPromptButton; objectName: "tryPromptButton"; text: qsTr("Try this prompt"); primary: true; visible: d.discoverTools; onTapped: result.tryPrompt() }
     }
 
     // The tapped gallery cell grows into place when the screen opens, and back when it closes.

@@ -45,6 +45,13 @@ void RegenerationStrip::start()
         if (const auto row = n.position())
             fetchRemove(*row);
     });
+    // Both rows mark the generation the screen shows, whichever row (or the screen) chose it.
+    center.addObserver(changeName(ChangeKind::modelChange), this, [this](const Notification &n) {
+        const auto row = n.position();
+        const int shown = row ? int(*row) : m_project ? int(m_project->index) : -1;
+        markSelected(shown);
+        markStackSelected(m_selected);
+    });
     m_manager.postChange(ChangeKind::regenFetch);
 }
 
@@ -56,6 +63,7 @@ void RegenerationStrip::fetchStack()
     endResetModel();
     if (m_project)
         markSelected(int(m_project->index));
+    markStackSelected(m_selected);
 }
 
 void RegenerationStrip::fetchRemove(qint64 row)
@@ -70,6 +78,7 @@ void RegenerationStrip::fetchRemove(qint64 row)
     else if (m_selected > row)
         --m_selected;
     markSelected(m_project ? int(m_project->index) : -1);
+    markStackSelected(m_selected);
 }
 
 void RegenerationStrip::select(int row)
@@ -93,4 +102,20 @@ void RegenerationStrip::markSelected(int row)
         if (r >= 0)
             emit dataChanged(index(r), index(r), {SelectedRole});
     emit selectedRowChanged();
+}
+
+void RegenerationStrip::selectInStack(int row)
+{
+    if (row < 0 || row >= m_items.size())
+        return;
+    markStackSelected(row);
+    m_manager.postChange(ChangeKind::modelChange, qint64(row));
+}
+
+void RegenerationStrip::markStackSelected(int row)
+{
+    if (row == m_stackSelected)
+        return;
+    m_stackSelected = row;
+    emit stackSelectedRowChanged();
 }

@@ -11,11 +11,15 @@ class ModelManager;
 // The thumbnails of every generation of the open project, with the current one selected.
 // It follows "result.regen.fetch" (reload) and "result.regen.remove" (drop one position) and
 // announces a tap with "result.model.change". It never changes the project's list.
+// The same thumbnails feed the strip's companion row, a plain row whose tapped thumbnail is
+// marked (stackSelectedRow) and announced with "result.model.change" alone. Both rows mark the
+// generation "result.model.change" names.
 class RegenerationStrip : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the result screen")
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
+    Q_PROPERTY(int stackSelectedRow READ stackSelectedRow NOTIFY stackSelectedRowChanged)
 public:
     enum Role {
         PictureRole = Qt::UserRole + 1, // the generation's picture (a null image while generating)
@@ -35,19 +39,26 @@ public:
     // Tap on thumbnail row.
     Q_INVOKABLE void select(int row);
 
+    // Tap on the companion row's thumbnail at row.
+    Q_INVOKABLE void selectInStack(int row);
+
     int selectedRow() const { return m_selected; }
+    int stackSelectedRow() const { return m_stackSelected; }
 
 signals:
     void selectedRowChanged();
+    void stackSelectedRowChanged();
 
 private:
     void fetchStack();
     void fetchRemove(qint64 row);
     void markSelected(int row);
+    void markStackSelected(int row);
 
     ProjectPtr m_project;
     ModelManager &m_manager;
     QList<ModelPtr> m_items; // the project's generations as of the last fetch
     int m_selected = -1;
+    int m_stackSelected = -1;
     bool m_didLoad = false;
 };

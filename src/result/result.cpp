@@ -32,6 +32,9 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
 {
     m_flickerTimer.setInterval(flickerMilliseconds);
     connect(&m_flickerTimer, &QTimer::timeout, this, &Result::flickerTick);
+    m_loopDelayTimer.setSingleShot(true);
+    m_loopDelayTimer.setInterval(loopDelayMilliseconds);
+    connect(&m_loopDelayTimer, &QTimer::timeout, this, &Result::startFlicker);
     m_blurTimer.setInterval(blurStepMilliseconds);
     connect(&m_blurTimer, &QTimer::timeout, this, &Result::blurTick);
     m_cancelTimer.setSingleShot(true);
@@ -117,9 +120,11 @@ void Result::appear()
     if (!restorationIdentifier().isEmpty()) {
         if (!m_project)
             qFatal("Result: opened to generate without an open project");
-        // The loading animation is on screen from the screen's first frame.
+        // The loading look is on screen from the screen's first frame; its loop starts later.
         setState(State::Generating);
-        startFlicker();
+        m_isFlicker = true;
+        emit flickerChanged();
+        m_loopDelayTimer.start();
         startGeneration(false);
         return;
     }
@@ -138,7 +143,7 @@ void Result::regenerate(bool addNew, bool keepSeed)
     if (!m_project || m_state == State::Closed || m_state == State::Generating)
         return;
     m_ratingTimer.stop();
-    m_revealingNew = false;
+    m_rateAfterReveal = false;
     if (addNew) {
         m_project->re_generate.insert(0, m_project->currentModel()->duplicate(true));
         m_project->preindex = m_project->index;
@@ -165,7 +170,7 @@ void Result::startGeneration(bool createNew)
     QPointer<Result> self(this);
     m_services.requestGeneration(
         model, [self, ticket, project = m_project, model, createNew](std::optional<QImage> image,
-                                                                     int status) {
+                                                                     ServiceStatus status) {
             if (self) {
                 self->generationOutcome(ticket, model, std::move(image), status, createNew);
                 return;
@@ -177,7 +182,7 @@ void Result::startGeneration(bool createNew)
 }
 
 void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
-                               int status, bool createNew)
+                               const ServiceStatus &status, bool createNew)
 {
     const bool inProject = m_project->re_generate.contains(model);
     if (ticket != m_ticket || m_state == State::Closed || !inProject) {
@@ -211,17 +216,17 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
     m_manager._model->negative_prompt.clear();
     m_manager.postChange(ChangeKind::promptTextChanged);
     m_manager.postChange(ChangeKind::negativePromptTextChanged);
-    // The loading loop reveals the picture at its next tick; the rating timer starts when that
+    // The loading loop reveals the picture at its next tick; the rating timer starts when the
     // reveal has finished.
-    m_revealingNew = true;
+    m_rateAfterReveal = true;
 }
 
-Result::Failure Result::failureFor(int status) const
+Result::Failure Result::failureFor(const ServiceStatus &status) const
 {
     if (status == 403)
-        return {nsfwMessage, true, true};
+        return {nsfwMessage, status.reason, true, true};
     const bool connected = !m_services.isConnected || m_services.isConnected();
-    return {connected ? unknownMessage : offlineMessage, status == 200, false};
+    return {connected ? unknownMessage : offlineMessage, status.reason, status == 200, false};
 }
 
 void Result::recheckHosts(quint64 ticket, std::function<void()> sameHost, bool createNew)
@@ -247,6 +252,7 @@ void Result::showFailure(const Failure &failure)
     QList<std::function<void()>> actions;
     ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Error")};
     card.message = failure.message;
+    card.detail = failure.detail;
     if (failure.offerTryAgain) {
         card.choices.append({tryAgainText});
         actions.append([this] { regenerate(false, false); });
@@ -290,9 +296,9 @@ void Result::startUpscale(const QImage &source)
     const ModelPtr model = m_project->currentModel();
     const quint64 ticket = ++m_ticket;
     QPointer<Result> self(this);
-    m_services.enhanceImage(source, [self, ticket, model, source](std::optional<QImage> image, int) {
+    m_services.enhanceImage(source, [self, ticket, model, source](std::optional<QImage> image, ServiceStatus status) {
         if (self) {
-            self->upscaleOutcome(ticket, model, source, std::move(image));
+            self->upscaleOutcome(ticket, model, source, std::move(image), status.reason);
             return;
         }
         // The screen is gone: the generation keeps the larger picture, or gets its own back.
@@ -302,7 +308,7 @@ void Result::startUpscale(const QImage &source)
 }
 
 void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
-                            std::optional<QImage> image)
+                            std::optional<QImage> image, const QString &reason)
 {
     if (ticket != m_ticket || m_state == State::Closed) {
         if (!model->imageOutput())
@@ -316,11 +322,11 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
         return;
     }
     QPointer<Result> self(this);
-    m_services.lookUpHosts([self, ticket, source](const QString &host, int which) {
+    m_services.lookUpHosts([self, ticket, source, reason](const QString &host, int which) {
         if (which != 0 || !self || self->m_ticket != ticket || self->m_state == State::Closed)
             return;
         if (host == self->m_services.hostURL()) {
-            self->showUpscaleFailure(source);
+            self->showUpscaleFailure(source, reason);
             return;
         }
         // The services moved: learn where, and generate the current generation again.
@@ -329,11 +335,12 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
     });
 }
 
-void Result::showUpscaleFailure(const QImage &source)
+void Result::showUpscaleFailure(const QImage &source, const QString &reason)
 {
     setState(State::Failed);
     ResultAlert::Content alert{ResultAlert::Style::Alert, QStringLiteral("Error")};
     alert.message = QStringLiteral("Can't upscale image!");
+    alert.detail = reason;
     alert.choices = {{QStringLiteral("Try again")}, {cancelText, Qt::white, true}};
     m_alerts->show(alert, [this, source](int position, bool) {
         if (position == 0) {
@@ -479,10 +486,11 @@ void Result::dismiss(bool animated)
     if (m_state == State::Closed)
         return;
     m_manager._openProject.reset();
+    m_loopDelayTimer.stop();
     m_flickerTimer.stop();
     m_cancelTimer.stop();
     m_ratingTimer.stop();
-    m_revealingNew = false;
+    m_rateAfterReveal = false;
     setState(State::Closed);
     CloseStyle style = CloseStyle::Dismiss;
     if (m_mode == Mode::Generate)

@@ -60,6 +60,8 @@ public:
 
     static constexpr double BLUR = 30;
     static constexpr int flickerMilliseconds = 150;
+    // On first appearance the loading look shows at once and its loop starts this much later.
+    static constexpr int loopDelayMilliseconds = 200;
     static constexpr int blurStepMilliseconds = 1000 / 60;
     static constexpr int cancelDelayMilliseconds = 3000;
     static constexpr int ratingMilliseconds = 5000;
@@ -107,6 +109,7 @@ public:
     bool cancelVisible() const { return m_cancelVisible; }
     bool ratingPending() const { return m_ratingTimer.isActive(); }
     bool onboardingFinished() const { return m_onboardingFinished; }
+    bool loopRunning() const { return m_flickerTimer.isActive(); }
     RegenerationStrip *strip() const { return m_strip; }
     ResultAlertStack *alerts() const { return m_alerts; }
 
@@ -152,20 +155,21 @@ signals:
 private:
     struct Failure {
         QString message;
+        QString detail; // the service's reason, when it gave one
         bool offerTryAgain = false;
         bool editPrompt = false; // second choice "Edit Prompt" rather than "Cancel"
     };
 
     void startGeneration(bool createNew);
     void generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
-                           int status, bool createNew);
-    Failure failureFor(int status) const;
+                           const ServiceStatus &status, bool createNew);
+    Failure failureFor(const ServiceStatus &status) const;
     void recheckHosts(quint64 ticket, std::function<void()> sameHost, bool createNew);
     void showFailure(const Failure &failure);
     void startUpscale(const QImage &source);
     void upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
-                        std::optional<QImage> image);
-    void showUpscaleFailure(const QImage &source);
+                        std::optional<QImage> image, const QString &reason);
+    void showUpscaleFailure(const QImage &source, const QString &reason);
     void giveTakenPictureBack();
     // The save-or-discard card; then runs after the choice (not after its close control).
     void askToSave(std::function<void()> then);
@@ -214,11 +218,11 @@ private:
     bool m_isFlicker = false;
     int m_flickerFrame = 0;
     QTimer m_flickerTimer;
+    QTimer m_loopDelayTimer;
+    bool m_rateAfterReveal = false; // a new picture is being revealed: the rating timer follows
     QTimer m_blurTimer;
     QTimer m_cancelTimer;
     QTimer m_ratingTimer;
-    // A newly generated picture is being revealed: the rating timer starts when the reveal ends.
-    bool m_revealingNew = false;
     bool m_onboardingFinished = false;
     double m_blurRadius = 0;
     bool m_cancelVisible = false;

@@ -64,6 +64,31 @@ void ResultAlert::touchOutside()
         hide();
 }
 
+bool ResultAlert::dismiss()
+{
+    if (!m_shown)
+        return false;
+    if (m_content.closable) {
+        close();
+        return true;
+    }
+    for (int i = 0; i < m_content.choices.size(); ++i) {
+        if (m_content.choices.at(i).isCancel) {
+            choose(i);
+            return true;
+        }
+    }
+    if (m_content.style != Style::Alert) {
+        touchOutside();
+        return true;
+    }
+    if (m_content.choices.size() == 1) {
+        choose(0);
+        return true;
+    }
+    return false;
+}
+
 void ResultAlert::hide()
 {
     if (!m_shown)

@@ -67,6 +67,9 @@ public:
     Q_INVOKABLE void close();
     // A touch outside the card: it hides without completion. Standard alerts ignore it.
     Q_INVOKABLE void touchOutside();
+    // The way out (Escape): a closable card closes, an alert answers with its cancel choice (or
+    // its only one), a card or sheet goes as on a touch outside. False when it needs an answer.
+    Q_INVOKABLE bool dismiss();
     // Hides the card without completion (the screen takes its cards away).
     void hide();
 

@@ -8,7 +8,6 @@
 #include "resultlabels.h"
 
 #include <QPointer>
-#include <utility>
 
 void Result::enterLoading()
 {
@@ -41,6 +40,7 @@ void Result::flickerTick()
 
 void Result::reveal()
 {
+    m_loopDelayTimer.stop();
     m_flickerTimer.stop();
     m_cancelTimer.stop();
     m_isFlicker = false;
@@ -56,12 +56,12 @@ void Result::reveal()
 void Result::blurTick()
 {
     m_blurRadius = std::max(0.0, m_blurRadius - BLUR / 6);
+    if (m_blurRadius <= 0) {
+        m_blurTimer.stop();
+        if (std::exchange(m_rateAfterReveal, false))
+            m_ratingTimer.start();
+    }
     emit blurRadiusChanged();
-    if (m_blurRadius > 0)
-        return;
-    m_blurTimer.stop();
-    if (std::exchange(m_revealingNew, false))
-        m_ratingTimer.start();
 }
 
 void Result::showCurrent()

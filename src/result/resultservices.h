@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model.h"
+#include "stablediffusion.h"
 
 #include <QImage>
 #include <QString>
@@ -12,7 +13,7 @@
 // (for example the connectivity state, which a test cannot switch off).
 struct ResultServices {
     // (picture or absent, status), once, on the main thread.
-    using Completion = std::function<void(std::optional<QImage> image, int status)>;
+    using Completion = ServiceCompletion;
 
     std::function<void(const ModelPtr &, Completion)> requestGeneration;
     std::function<void(const QImage &, Completion)> enhanceImage;

@@ -1,6 +1,7 @@
 #include "savemenu.h"
 
 #include "handoff.h"
+#include "navigator.h"
 #include "picturemetadata.h"
 #include "preferencekeys.h"
 #include "preferencesstore.h"
@@ -135,11 +136,23 @@ void SaveMenu::showPermissionAlert()
 {
     ResultAlert::Content alert{ResultAlert::Style::Alert,
                                QStringLiteral("Access Permission Required")};
-    alert.message = QStringLiteral("Please change the photo access permission in Settings to Add Photo Only");
+    // Where the app keeps the answer itself (the desktop), its settings sheet changes it.
+    const QString folder = m_library->folder();
+    alert.message =
+        folder.isEmpty()
+            ? QStringLiteral("Please change the photo access permission in Settings to Add Photo Only")
+            : QStringLiteral("Saved pictures go into %1, and Dreamloom is not allowed to copy "
+                             "them there. Allow it with “Copy to Pictures” in "
+                             "Dreamloom’s settings.")
+                  .arg(QDir::toNativeSeparators(folder));
     alert.choices = {{QStringLiteral("Cancel"), Qt::white, true},
                      {QStringLiteral("Change Permission")}};
-    m_alerts.show(alert, [library = m_library](int position, bool) {
-        if (position == 1)
+    m_alerts.show(alert, [library = m_library, appKeeps = !folder.isEmpty()](int position, bool) {
+        if (position != 1)
+            return;
+        if (appKeeps)
+            Navigator::shared().openSettings();
+        else
             library->openAccessSettings();
     });
 }

@@ -77,6 +77,24 @@ void addWindowIfMissing(QJsonObject &parameters)
         parameters.insert("exp", t + TOKEN_LIFETIME_SECONDS);
 }
 
+// The first line of a refusal's text, as a sentence; empty for an answer that is not one line
+// of text (a picture, a web page).
+QString reasonOf(const HttpResponse &response)
+{
+    constexpr qsizetype maxLength = 200;
+    if (response.status == 200 || response.body.startsWith('<'))
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString line = QString(decoder(response.body.left(response.body.indexOf('\n')))).trimmed();
+    if (decoder.hasError() || line.size() > maxLength || std::any_of(line.begin(), line.end(), [](QChar c) {
+            return !c.isPrint();
+        }))
+        return {};
+    if (!line.isEmpty())
+        line[0] = line[0].toUpper();
+    return line;
+}
+
 QString textOf(const std::optional<HttpResponse> &response)
 {
     if (!response || response->status != 200)
@@ -122,7 +140,22 @@ void StableDiffusion::fetchHost(const QString &path, QObject *context, std::func
     while (base.endsWith('/'))
         base.chop(1);
     m_http->send({HttpRequest::Method::Get, base + path, {}, {}, false, CONFIGURATION_TIMEOUT_MS}, context,
-                 [then](std::optional<HttpResponse> response) { then(textOf(response)); });
+                 [self = QPointer(this), then](std::optional<HttpResponse> response) {
+                     if (self && response && response->status == 200)
+                         self->takePictureTimeout(*response);
+                     then(textOf(response));
+                 });
+}
+
+void StableDiffusion::takePictureTimeout(const HttpResponse &response)
+{
+    // A picture request waits for what the service announces it may take, and a little more
+    // for the transfer; a service that announces nothing gets the client's own time-out.
+    constexpr int marginSeconds = 30;
+    constexpr int maxSeconds = 24 * 3600;
+    bool ok = false;
+    const int seconds = headerValue(response.headers, "X-Picture-Timeout").toInt(&ok);
+    m_pictureTimeoutMs = ok && seconds > 0 && seconds <= maxSeconds ? (seconds + marginSeconds) * 1000 : 0;
 }
 
 void StableDiffusion::discoverHosts()
@@ -143,7 +176,6 @@ void StableDiffusion::lookUpHosts(std::function<void(QString host, int which)> c
 
 QByteArray StableDiffusion::buildToken(const QJsonObject &claims, TokenKind kind)
 {
-    cancelRunning();
     return Hs256Token::sign(claims, kind == TokenKind::generation ? m_secret : m_enhanceKey);
 }
 
@@ -208,8 +240,12 @@ QJsonObject StableDiffusion::enhancementClaims(double validFromSeconds) const
 
 ServiceRequest StableDiffusion::prepareEnhanceImage(const QImage &picture) const
 {
+    // The service upscales to at most MAX_UPSCALED_SIDE: a larger picture is scaled down first.
+    const int longSide = std::max(picture.width(), picture.height());
+    const int limit = MAX_UPSCALED_SIDE / UPSCALE_FACTOR;
+    const QImage sent = longSide > limit ? resizeImage(picture, QSizeF(picture.size()) * limit / longSide) : picture;
     return {enhanceHostURL + QStringLiteral("/enhance_image"), enhancementClaims(30),
-            {jpegPart("image", "test.jpeg", picture), {"outscale", {}, {}, "4"}}};
+            {jpegPart("image", "test.jpeg", sent), {"outscale", {}, {}, QByteArray::number(UPSCALE_FACTOR)}}};
 }
 
 ServiceRequest StableDiffusion::prepareRestoreFace(const QImage &picture) const
@@ -294,13 +330,13 @@ void StableDiffusion::send(ServiceRequest request, TokenKind kind, Outcome outco
             const int status = response ? response->status : 200;
             const bool pictureCounts = outcome == Outcome::enhancement || status == 200;
             if (!response || !pictureCounts || response->image.isNull()) {
-                completion(std::nullopt, status);
+                completion(std::nullopt, {status, response ? reasonOf(*response) : QString()});
                 return;
             }
             completion(response->image, status);
         };
         auto transfer = m_http->send({HttpRequest::Method::Post, request.url, *headers, std::move(request.parts),
-                                      true, 0, std::move(adjust)},
+                                      true, m_pictureTimeoutMs, std::move(adjust)},
                                      context ? context : this, std::move(onResponse));
         if (outcome == Outcome::generation)
             m_req = std::move(transfer);

@@ -13,10 +13,19 @@
 #include <memory>
 #include <optional>
 
-// The outcome of a service request: the picture, if any, and a status. 200 with a picture is
-// success; 200 without one a transport failure or an unreadable answer; 401 no attestation token
-// (nothing was sent); any other value the service's HTTP status.
-using ServiceCompletion = std::function<void(std::optional<QImage> image, int status)>;
+// The status of a service request: 200 with a picture is success; 200 without one a transport
+// failure or an unreadable answer; 401 no attestation token (nothing was sent); any other value
+// the service's HTTP status, with the one-line reason its answer gave, if any. It reads as the
+// number where only that matters.
+struct ServiceStatus {
+    ServiceStatus(int code = 200, QString reason = {}) : code(code), reason(std::move(reason)) {}
+    operator int() const { return code; }
+    int code;
+    QString reason;
+};
+
+// The outcome of a service request: the picture, if any, and the status.
+using ServiceCompletion = std::function<void(std::optional<QImage> image, ServiceStatus status)>;
 
 // What a service request sends, before its headers are added.
 struct ServiceRequest {
@@ -34,6 +43,8 @@ public:
     enum class TokenKind { generation, enhancement };
     static constexpr int attestationRefused = 401;
     static constexpr std::array<int, 5> SIZE_SNAP{256, 320, 384, 448, 512};
+    static constexpr int UPSCALE_FACTOR = 4;
+    static constexpr int MAX_UPSCALED_SIDE = 4096; // the largest side the service upscales to
 
     static StableDiffusion &shared();
     explicit StableDiffusion(QObject *parent = nullptr);
@@ -46,7 +57,8 @@ public:
     QString hostURL;        // base address of the generation service
     QString enhanceHostURL; // base address of the enhancement service
 
-    // Fetches both base addresses from the configuration host and stores each on arrival.
+    // Fetches both base addresses from the configuration host and stores each on arrival. Picture
+    // requests then wait as long as the configuration host announces they may take.
     void discoverHosts();
     // Fetches both base addresses and reports each, normalised, with which = 0 (generation) or
     // 1 (enhancement); stores nothing.
@@ -54,8 +66,7 @@ public:
     // The text unchanged when it contains "http", otherwise "https://" + text.
     static QString normalizeHost(const QString &host);
 
-    // The HS256 bearer token over claims, signed with the key of kind. Cancels the running
-    // generation request first.
+    // The HS256 bearer token over claims, signed with the key of kind. Touches no request.
     QByteArray buildToken(const QJsonObject &claims, TokenKind kind);
     // Builds the token and header set and adds the attestation token; without one, continues
     // with nothing.
@@ -69,6 +80,8 @@ public:
     // The width and height a text-to-image request sends for a requested size.
     static QSizeF snapSize(double w, double h);
 
+    // Upscales four times; a picture larger than a quarter of MAX_UPSCALED_SIDE is scaled down to
+    // that first.
     void enhanceImage(QImage picture, ServiceCompletion completion, QObject *context = nullptr);
     void restoreFace(QImage picture, ServiceCompletion completion, QObject *context = nullptr);
     // Sends picture and mask fitted within 512; reports the answer at the picture's own size.
@@ -90,6 +103,7 @@ public:
 private:
     enum class Outcome { generation, enhancement };
     void fetchHost(const QString &path, QObject *context, std::function<void(QString)> then);
+    void takePictureTimeout(const HttpResponse &response);
     void send(ServiceRequest request, TokenKind kind, Outcome outcome, ServiceCompletion completion,
               QObject *context, std::function<QImage(const QImage &)> adjust = {});
     void reportLater(ServiceCompletion completion, QObject *context, int status);
@@ -104,4 +118,5 @@ private:
     std::shared_ptr<HttpTransfer> m_req; // the running generation request
     quint64 m_reqSerial = 0;
     quint64 m_cancelledSerial = 0;
+    int m_pictureTimeoutMs = 0; // as the service announced; 0: the HTTP client's own
 };

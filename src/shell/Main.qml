@@ -26,6 +26,16 @@ ApplicationWindow {
         layers.screenStack().push(component, properties || {})
     }
 
+    // Escape: the layer on top goes its way out, else the screen on top goes back one step
+    // (each screen asks first where work would be lost).
+    function back() {
+        if (layers.back())
+            return
+        const page = stack.currentItem
+        if (page && page.back)
+            page.back()
+    }
+
     // A phone's size where the screen has room for it, otherwise as tall as the screen allows.
     width: Math.min(390, Screen.desktopAvailableWidth)
     height: Math.max(minimumHeight, Math.min(844, Screen.desktopAvailableHeight - 48))
@@ -41,6 +51,14 @@ ApplicationWindow {
     palette.button: Colors.color("Block")
     palette.buttonText: Colors.color("White")
     palette.highlight: Colors.color("Primary")
+    // The shades the file dialog draws its title, path bar and rows with.
+    palette.light: Colors.color("Dropdown")
+    palette.midlight: Colors.color("Gray30")
+    palette.mid: Colors.color("Gray30")
+    palette.dark: Colors.color("Gray5")
+    palette.shadow: Colors.color("Black")
+    palette.highlightedText: Colors.color("White")
+    palette.placeholderText: Colors.color("Gray50")
 
     onWidthChanged: Device.updateWindowSize(width, height)
     onHeightChanged: Device.updateWindowSize(width, height)
@@ -50,6 +68,10 @@ ApplicationWindow {
         objectName: "navigation"
         anchors.fill: parent
         initialItem: HomePage {}
+    }
+    Shortcut {
+        sequence: StandardKey.Cancel
+        onActivated: window.back()
     }
 
     // The result screen.

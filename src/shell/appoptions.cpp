@@ -64,6 +64,10 @@ const QList<Option> &optionTable()
                &AppOptions::device),
         option("screenshot", QStringLiteral("Render a screen into FILE (PNG) and quit."), "FILE",
                &AppOptions::screenshotFile),
+        flag("quit-at-first-frame",
+             QStringLiteral("Quit as soon as the window shows its first frame, writing \"first "
+                            "frame\" to standard output (a start-up measure)."),
+             &AppOptions::quitAtFirstFrame),
         option("page",
                QStringLiteral("With --screenshot: the screen to render (%1; default create).")
                    .arg(ScreenshotPages::names()),

@@ -39,6 +39,8 @@ struct AppOptions {
     QString screenshotFile;
     // With screenshotFile: the screen to render (a ScreenshotPages name).
     QString page = QStringLiteral("create");
+    // Quit at the window's first frame, saying so on standard output.
+    bool quitAtFirstFrame = false;
     bool help = false;
 
     // Parses the arguments (the program name first); on failure sets error.

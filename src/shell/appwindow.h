@@ -21,4 +21,8 @@ void resizeToFit(QQuickWindow *window, QSize size);
 // quits the application with 0, or 1 when the file could not be written.
 void screenshotAndQuit(QQuickWindow *window, const QString &path,
                        const QString &page = QStringLiteral("create"));
+
+// At the window's first frame, writes "first frame" to standard output and quits the
+// application with 0.
+void quitAtFirstFrame(QQuickWindow *window);
 } // namespace AppWindow

@@ -3,9 +3,9 @@
 #include "edit.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "picturebounds.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -46,22 +46,14 @@ void showAndSave(QQuickWindow *window, const QImage &maskImage, const QString &p
     edit->removeObject(maskImage);
 }
 
-QImage read(const QString &path, QString *error)
-{
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull())
-        *error = QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
-    return image;
-}
 } // namespace
 
 namespace EditShowcase {
 bool screenshot(QQuickWindow *window, const QString &picture, const QString &mask,
                 const QString &path, QString *error)
 {
-    const QImage image = read(picture, error);
-    const QImage maskImage = mask.isEmpty() || image.isNull() ? QImage() : read(mask, error);
+    const QImage image = PictureBounds::readFile(picture, error);
+    const QImage maskImage = mask.isEmpty() || image.isNull() ? QImage() : PictureBounds::readFile(mask, error);
     if (image.isNull() || (!mask.isEmpty() && maskImage.isNull()))
         return false;
     const ModelPtr model = Model::create();

@@ -4,13 +4,13 @@
 #include "headlesssupport.h"
 #include "historystore.h"
 #include "modelmanager.h"
+#include "picturebounds.h"
 #include "result.h"
 #include "resultalert.h"
+#include "resultalertstack.h"
 #include "stablediffusion.h"
 
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 // Runs the event loop until done() holds, checking whenever sender emits signal.
@@ -26,17 +26,6 @@ void runUntil(Sender *sender, Signal signal, const std::function<bool()> &done)
     });
     loop.exec();
 }
-
-// The picture in the file, or why it cannot be read.
-QImage readPicture(const QString &path, QString *error)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        *error = QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
-    return image;
-}
 } // namespace
 
 HeadlessEdit::HeadlessEdit(ModelManager &manager, QTextStream &out, QTextStream &err)
@@ -47,8 +36,9 @@ HeadlessEdit::HeadlessEdit(ModelManager &manager, QTextStream &out, QTextStream 
 HeadlessEdit::Status HeadlessEdit::run(const Request &request)
 {
     QString error;
-    const QImage picture = readPicture(request.picture, &error);
-    const QImage mask = request.mask.isEmpty() || picture.isNull() ? QImage() : readPicture(request.mask, &error);
+    const QImage picture = PictureBounds::readFile(request.picture, &error);
+    const QImage mask =
+        request.mask.isEmpty() || picture.isNull() ? QImage() : PictureBounds::readFile(request.mask, &error);
     if (!error.isEmpty()) {
         m_err << error << '\n';
         return failed;
@@ -69,6 +59,8 @@ HeadlessEdit::Status HeadlessEdit::run(const Request &request)
     result.appear();
     m_manager._editModel = model;
 
+    // Both: a failed upscale asks whether the generation host moved.
+    Headless::waitForHost(StableDiffusion::shared(), 0);
     Headless::waitForHost(StableDiffusion::shared(), 1);
     Edit edit(m_manager, EditServices::standard());
     edit.load();
@@ -79,7 +71,7 @@ HeadlessEdit::Status HeadlessEdit::run(const Request &request)
             question->choose(int(question->choiceTexts().indexOf(QStringLiteral("Continue"))));
         runUntil(&edit, &Edit::busyChanged, [&] { return !edit.busy(); });
         if (ResultAlert *alert = edit.alerts()->top()) {
-            m_err << alert->message() << '\n';
+            m_err << Headless::alertText(*alert) << '\n';
             return false;
         }
         return true;
@@ -96,20 +88,23 @@ HeadlessEdit::Status HeadlessEdit::run(const Request &request)
             return failed;
         }
         result.upscale();
-        runUntil(&result, &Result::stateChanged, [&] {
-            return result.state() == Result::State::Showing || result.alerts()->top();
-        });
+        // A failure shows its alert after the state has changed.
+        const auto upscaled = [&] { return result.state() == Result::State::Showing || result.alerts()->top(); };
+        QEventLoop loop;
+        const auto check = [&] {
+            if (upscaled())
+                loop.quit();
+        };
+        QObject::connect(&result, &Result::stateChanged, &loop, check);
+        QObject::connect(result.alerts(), &ResultAlertStack::topChanged, &loop, check);
+        if (!upscaled())
+            loop.exec();
         if (ResultAlert *alert = result.alerts()->top()) {
-            m_err << alert->message() << '\n';
+            m_err << Headless::alertText(*alert) << '\n';
             return failed;
         }
     }
 
-    const QString path = QFileInfo(request.outFile).absoluteFilePath();
-    if (!Headless::writePicture(model->imageOutput().value_or(QImage()), path, &error)) {
-        m_err << "Cannot write " << path << ": " << error << '\n';
-        return failed;
-    }
-    m_out << "Wrote the picture to " << path << '\n';
-    return written;
+    return Headless::writeOut(model->imageOutput().value_or(QImage()), request.outFile, m_out, m_err) ? written
+                                                                                                       : failed;
 }

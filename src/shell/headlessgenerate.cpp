@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 
 namespace {
 // The result screen's collaborators without the photo library, share sheet and rating prompt,
@@ -69,7 +68,7 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
                 // The failure card comes up right after the state changes.
                 QMetaObject::invokeMethod(&loop, [&] {
                     ResultAlert *card = result->alerts()->top();
-                    failure = card ? card->message() : QString();
+                    failure = card ? Headless::alertText(*card) : QString();
                     loop.exit(failed);
                 }, Qt::QueuedConnection);
             }
@@ -108,7 +107,8 @@ HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const 
         m_err << ModelManager::saveFailureMessage(*saveFailure) << '\n';
     } else if (request.save) {
         const auto store = HistoryStore::shared();
-        m_out << "Saved into the history: "
+        // With "--out -" standard output carries the picture alone.
+        (request.outFile == QLatin1String("-") ? m_err : m_out) << "Saved into the history: "
               << (model->imageOutputName ? QDir(store->imageDirectory()).filePath(*model->imageOutputName)
                                          : store->historyFilePath())
               << '\n';
@@ -116,15 +116,7 @@ HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const 
     const Status saved = saveFailure ? failed : written;
     if (request.save && request.outFile.isEmpty())
         return saved;
-    const QString path = QFileInfo(request.outFile.isEmpty()
-                                       ? QStringLiteral("dreamloom-%1.jpeg").arg(project->id)
-                                       : request.outFile)
-                             .absoluteFilePath();
-    QString error;
-    if (!Headless::writePicture(model->imageOutput().value_or(QImage()), path, &error)) {
-        m_err << "Cannot write " << path << ": " << error << '\n';
-        return failed;
-    }
-    m_out << "Wrote the picture to " << path << '\n';
-    return saved;
+    const QString outFile =
+        request.outFile.isEmpty() ? QStringLiteral("dreamloom-%1.jpeg").arg(project->id) : request.outFile;
+    return Headless::writeOut(model->imageOutput().value_or(QImage()), outFile, m_out, m_err) ? saved : failed;
 }

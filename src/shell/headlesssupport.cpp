@@ -2,21 +2,35 @@
 
 #include "durablefile.h"
 #include "jpeg.h"
+#include "resultalert.h"
 #include "stablediffusion.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace Headless {
-bool writePicture(const QImage &picture, const QString &path, QString *error)
+bool writeOut(const QImage &picture, const QString &outFile, QTextStream &out, QTextStream &err)
 {
     constexpr int jpegQuality = 95;
+    const bool toOutput = outFile == QLatin1String("-");
+    const QString path = toOutput ? outFile : QFileInfo(outFile).absoluteFilePath();
     const QByteArray bytes = encodeJpeg(picture, jpegQuality);
+    out.flush();
     const std::optional<QString> failure =
-        bytes.isEmpty() ? QStringLiteral("no picture to encode") : DurableFile::replace(path, bytes);
-    if (failure)
-        *error = *failure;
-    return !failure;
+        bytes.isEmpty() ? QStringLiteral("no picture to encode") : DurableFile::writeThrough(path, bytes);
+    if (failure) {
+        err << "Cannot write " << (toOutput ? QStringLiteral("the picture") : path) << ": " << *failure << '\n';
+        return false;
+    }
+    if (!toOutput) // there, the picture is the output
+        out << "Wrote the picture to " << path << '\n';
+    return true;
+}
+
+QString alertText(const ResultAlert &alert)
+{
+    return alert.detail().isEmpty() ? alert.message() : alert.message() + QLatin1Char('\n') + alert.detail();
 }
 
 void waitForHost(StableDiffusion &service, int which)

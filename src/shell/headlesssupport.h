@@ -2,13 +2,20 @@
 
 #include <QImage>
 #include <QString>
+#include <QTextStream>
 
+class ResultAlert;
 class StableDiffusion;
 
 // What the headless jobs share.
 namespace Headless {
-// Writes the picture as a JPEG file, atomically; on failure says why in error.
-bool writePicture(const QImage &picture, const QString &path, QString *error);
+// Writes the picture as a JPEG where --out names (DurableFile::writeThrough; "-" is standard
+// output) and says where it went on out, or why not on err.
+bool writeOut(const QImage &picture, const QString &outFile, QTextStream &out, QTextStream &err);
+
+// What an alert says: its message, and on a line of its own its detail (such as the service's
+// reason), if any.
+QString alertText(const ResultAlert &alert);
 
 // A person takes a while after launch before the first request, long enough for the launch's
 // endpoint discovery to answer; a headless job asks at once, so it looks the host up first.

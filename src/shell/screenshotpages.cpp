@@ -3,6 +3,7 @@
 #include "modelmanager.h"
 #include "navigator.h"
 #include "notificationcenter.h"
+#include "palette.h"
 #include "picturegenerator.h"
 
 #include <QGuiApplication>
@@ -24,20 +25,34 @@ std::function<void()> tab(qint64 index)
     return [index] { post("home.tabSegment.switch", index); };
 }
 
+const QString samplePrompt = QStringLiteral("a lighthouse at dusk, calm sea");
+
+// A generation with the picture the embedded service draws for the sample prompt and seed.
+ModelPtr sampleGeneration(qint64 seed)
+{
+    auto model = Model::create();
+    model->prompt = samplePrompt;
+    model->seed = seed;
+    model->setImageOutput(generatePicture({model->prompt, {}, {}, 512, 512, seed}));
+    return model;
+}
+
 // The result screen on a saved project of two generations, opened as from the your-arts
-// gallery; the pictures are the ones the embedded service draws for the prompt and seeds.
+// gallery.
 void showResult()
 {
     auto project = Project::create();
-    for (const qint64 seed : {7, 42}) {
-        auto model = Model::create();
-        model->prompt = QStringLiteral("a lighthouse at dusk, calm sea");
-        model->seed = seed;
-        model->setImageOutput(generatePicture({model->prompt, {}, {}, 512, 512, seed}));
-        project->re_generate.append(model);
-    }
+    for (const qint64 seed : {7, 42})
+        project->re_generate.append(sampleGeneration(seed));
     ModelManager::shared()._openProject = project;
     Navigator::shared().openResult(Navigator::Art);
+}
+
+// The edit screen on the sample picture, as "Edit" on a result opens it.
+void showEdit()
+{
+    ModelManager::shared()._editModel = sampleGeneration(7);
+    Navigator::shared().openEdit();
 }
 QQuickItem *visibleItem(QQuickItem *item, const QString &name)
 {
@@ -75,7 +90,7 @@ void tapItem(const QString &name)
 void showAdvanced()
 {
     constexpr int pushMs = 800;
-    ModelManager::shared()._model->prompt = QStringLiteral("a lighthouse at dusk, calm sea");
+    ModelManager::shared()._model->prompt = samplePrompt;
     Navigator::shared().openAdvanced();
     QTimer::singleShot(pushMs, [] { tapItem(QStringLiteral("themeHeader")); });
 }
@@ -97,6 +112,13 @@ const QList<Page> &pages()
         {QStringLiteral("advanced"), showAdvanced},
         {QStringLiteral("onboarding"), [] { Navigator::shared().openOnboarding(); }},
         {QStringLiteral("settings"), [] { Navigator::shared().openSettings(); }},
+        {QStringLiteral("faq"), [] { Navigator::shared().openFaqs(); }},
+        // As the advanced screen's guides button opens them.
+        {QStringLiteral("guides"),
+         [] { Navigator::shared().openGuides(Palette::color(QStringLiteral("Black"))); }},
+        {QStringLiteral("feedback"), [] { Navigator::shared().openFeedback(); }},
+        {QStringLiteral("rating"), [] { Navigator::shared().openRating(); }},
+        {QStringLiteral("edit"), showEdit},
     };
     return all;
 }

@@ -64,12 +64,16 @@ QString newFileName(FileKind kind)
     return Identifiers::newId() + suffix(kind);
 }
 
+namespace {
+// A name this store makes; QSaveFile writes next to the final name with a six-character suffix
+// first.
+const QString storeNamePattern = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
+                                                "_(input|output|outputPrv)\\.jpeg");
+} // namespace
+
 bool isStoreFileName(const QString &name)
 {
-    // QSaveFile writes next to the final name with a six-character suffix first.
-    static const QRegularExpression pattern(QStringLiteral(
-        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
-        "_(input|output|outputPrv)\\.jpeg(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression pattern(QStringLiteral("^%1(\\.[A-Za-z0-9]{6})?$").arg(storeNamePattern));
     return pattern.match(name).hasMatch();
 }
 
@@ -218,6 +222,58 @@ QSet<QString> referencedNames(const QList<ProjectPtr> &history)
     return names;
 }
 
+QList<QJsonObject> leadingRecords(const QByteArray &json, qsizetype count)
+{
+    QList<QJsonObject> records;
+    qsizetype at = 0;
+    const auto skipSpace = [&] {
+        while (at < json.size() && QChar::isSpace(uchar(json.at(at))))
+            ++at;
+    };
+    skipSpace();
+    if (at >= json.size() || json.at(at) != '[')
+        return records;
+    ++at;
+    // Each element ends at the comma or bracket that closes it at depth zero, outside texts;
+    // the element itself is then parsed by the JSON reader, which checks it in full.
+    while (records.size() < count) {
+        skipSpace();
+        const qsizetype start = at;
+        int depth = 0;
+        bool inText = false;
+        for (; at < json.size(); ++at) {
+            const char c = json.at(at);
+            if (inText) {
+                if (c == '\\')
+                    ++at;
+                else if (c == '"')
+                    inText = false;
+            } else if (c == '"') {
+                inText = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (at >= json.size() || at == start)
+            return records;
+        // An element that is not an object makes the whole file unreadable: nothing is given.
+        const QJsonDocument element = QJsonDocument::fromJson(json.mid(start, at - start));
+        if (!element.isObject())
+            return {};
+        records.append(element.object());
+        if (json.at(at) == ']')
+            return records;
+        ++at;
+    }
+    return records;
+}
+
 QString recordKey(const QJsonObject &record)
 {
     const QJsonValue id = record.value("id");
@@ -233,8 +289,11 @@ namespace {
 void collectStoreNames(const QJsonValue &value, QSet<QString> &names)
 {
     if (value.isString()) {
-        if (isStoreFileName(value.toString()))
-            names.insert(value.toString());
+        // Anywhere in the text: a mistyped name (" X_output.jpeg", "images/X_output.jpeg") or a
+        // generation list stored as text still keeps its files.
+        static const QRegularExpression pattern(storeNamePattern);
+        for (auto it = pattern.globalMatch(value.toString()); it.hasNext();)
+            names.insert(it.next().captured());
     } else if (value.isArray()) {
         for (const QJsonValue &element : value.toArray())
             collectStoreNames(element, names);

@@ -25,6 +25,9 @@ bool isPlainFileName(const QString &name);
 std::optional<QList<ProjectPtr>> decodeHistory(const QByteArray &json,
                                                const QString &imageDirectory,
                                                const QList<Constants::ThemePtr> &themes);
+// The first count elements of a history file's array, read without parsing the rest of the
+// file; fewer when the array is shorter, none when the text does not start as an array of objects.
+QList<QJsonObject> leadingRecords(const QByteArray &json, qsizetype count);
 // existing, when given, holds the names of the files in imageDirectory (saves a look per file).
 ProjectPtr decodeProject(const QJsonObject &object, const QString &imageDirectory,
                          const QList<Constants::ThemePtr> &themes,
@@ -42,7 +45,8 @@ QSet<QString> referencedNames(const QList<ProjectPtr> &history);
 // The identity of a project record: its "id", or for a record without a text id, one derived
 // from its content (the same in every process, so a repaired record keeps one identity).
 QString recordKey(const QJsonObject &record);
-// Every name of a picture file of this store that the record holds, wherever it stands in it.
+// Every name of a picture file of this store that the record holds, wherever it stands in it,
+// also inside a longer text.
 QSet<QString> storeFileNames(const QJsonObject &record);
 // The record's text as an element of the pretty-printed history array, and the file's text
 // from those of its elements.

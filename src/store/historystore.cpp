@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "durablefile.h"
 #include "folderlock.h"
+#include "handoff.h"
 #include "historycodec.h"
 #include "jpeg.h"
 #include "legacymigration.h"
@@ -145,12 +146,22 @@ QList<ProjectPtr> HistoryStore::loadHistory()
 
     const QList<Constants::ThemePtr> themes = m_themes();
     const std::optional<QSet<QString>> existing = fileNamesIn(m_imageDirectory);
+    auto first = std::exchange(m_firstProjects, {});
     QList<ProjectPtr> stored;
     for (const RecordPtr &record : std::as_const(m_disk)) {
+        // The first screen's projects are listed as they were given (once each), when their
+        // records are still the same.
+        ProjectPtr project;
+        if (const auto given = first.find(record->key);
+            given != first.end() && given->second == record->object) {
+            project = given->first;
+            first.erase(given);
+        } else {
+            project = HistoryCodec::decodeProject(record->object, m_imageDirectory, themes,
+                                                  existing ? &*existing : nullptr);
+        }
         // A record that does not decode stays in the file as it is, with its pictures.
-        if (ProjectPtr project =
-                HistoryCodec::decodeProject(record->object, m_imageDirectory, themes,
-                                        existing ? &*existing : nullptr)) {
+        if (project) {
             m_known.insert(project->id, {project.get(), record});
             stored.append(std::move(project));
         }
@@ -173,6 +184,26 @@ QList<ProjectPtr> HistoryStore::loadHistory()
     else if (locked && readable)
         write(history);
     return history;
+}
+
+QList<ProjectPtr> HistoryStore::loadFirstProjects(qsizetype count)
+{
+    std::lock_guard lock(m_mutex);
+    m_firstProjects.clear();
+    if (!m_preferences->flag(PreferenceKeys::isGetPreviousVerData))
+        return {};
+    const std::optional<QByteArray> bytes = readFile(historyFilePath());
+    if (!bytes)
+        return {};
+    const QList<Constants::ThemePtr> themes = m_themes();
+    QList<ProjectPtr> projects;
+    for (const QJsonObject &object : HistoryCodec::leadingRecords(*bytes, count)) {
+        if (ProjectPtr project = HistoryCodec::decodeProject(object, m_imageDirectory, themes)) {
+            m_firstProjects.insert(project->id, {project, object});
+            projects.append(std::move(project));
+        }
+    }
+    return projects;
 }
 
 QList<ProjectPtr> HistoryStore::migrateLegacyHistory()
@@ -201,7 +232,8 @@ HistoryStore::Unwritten HistoryStore::snapshot(Project &project) const
             unwritten.pictures.append(
                 {model->imageInput->storedImage(), {*model->imageInput->imageName}});
         unwritten.pictures.append({model->storedImageOutput(),
-                                   {*model->imageOutputName, *model->imageOutputPreviewName}});
+                                   {*model->imageOutputName, *model->imageOutputPreviewName},
+                                   model});
     }
     return unwritten;
 }
@@ -315,6 +347,29 @@ std::optional<QString> HistoryStore::refresh(bool atLoad, bool maySetAside, QSet
     return std::nullopt;
 }
 
+void HistoryStore::readFromFiles(const QList<PictureFiles> &written)
+{
+    // As after a restart: a saved picture lives in its file, not in memory for the rest of the
+    // session. Done on the main thread, which owns the generations, and only while a generation
+    // still shows the picture that was written.
+    for (const PictureFiles &files : written) {
+        if (!files.picture.filePath().isEmpty())
+            continue; // read from a file already
+        const std::optional<QImage> picture = files.picture.image();
+        if (!picture)
+            continue;
+        onMainThread([generation = files.outputOf, key = picture->cacheKey(),
+                      path = files.names.first()] {
+            const ModelPtr owner = generation.lock();
+            if (!owner || !owner->storedImageOutput().filePath().isEmpty())
+                return;
+            const std::optional<QImage> shown = owner->imageOutput();
+            if (shown && shown->cacheKey() == key)
+                owner->setStoredOutput(LazyImage::fromFile(path));
+        });
+    }
+}
+
 std::optional<QString> HistoryStore::write(const QList<ProjectPtr> &history)
 {
     // The pictures of versions not yet on disk, before any record names them.
@@ -324,19 +379,24 @@ std::optional<QString> HistoryStore::write(const QList<ProjectPtr> &history)
     m_unwritten.removeIf([&](const auto &entry) { return !listed.contains(entry.key()); });
     if (!m_unwritten.isEmpty()) {
         QDir().mkpath(m_imageDirectory);
+        QList<PictureFiles> written;
         for (Unwritten &unwritten : m_unwritten) {
             for (PictureFiles &files : unwritten.pictures) {
                 QByteArray encoded;
+                const QString first = files.names.value(0);
                 while (!files.names.isEmpty()) {
                     if (auto failure = writePicture(
                             files.picture, pathIn(m_imageDirectory, files.names.first()), &encoded))
                         return failure;
                     files.names.removeFirst();
                 }
+                if (!first.isEmpty() && !files.outputOf.expired())
+                    written.append({files.picture, {pathIn(m_imageDirectory, first)}, files.outputOf});
             }
         }
         if (auto failure = DurableFile::syncFolder(m_imageDirectory))
             return failure;
+        readFromFiles(written);
     }
 
     // Our projects in our order, each with its saved version or the text it has on disk; one

@@ -43,6 +43,9 @@ public:
     // Pictures that no record names (left by a save that was cut short) are deleted by the
     // first save after it.
     QList<ProjectPtr> loadHistory() override;
+    // The first count projects of the history file, reading only their records; none while
+    // projects of earlier versions wait to be migrated (they come first).
+    QList<ProjectPtr> loadFirstProjects(qsizetype count) override;
     // Names the project's new pictures and takes its record and pictures as they are now.
     void prepareSave(const ProjectPtr &project) override;
     // Writes the changed project's pictures (and those of earlier failed saves), then the whole
@@ -62,10 +65,12 @@ private:
         mutable std::optional<QSet<QString>> names; // picture names it holds; found on first need
     };
     using RecordPtr = std::shared_ptr<const Record>;
-    // Pictures to write: one picture and the file names that hold it.
+    // Pictures to write: one picture and the file names that hold it; for a generation's
+    // output, the generation, which reads the picture from its file once it is written.
     struct PictureFiles {
         LazyImage picture;
         QStringList names;
+        std::weak_ptr<Model> outputOf;
     };
     // A project's version that has not reached the disk yet.
     struct Unwritten {
@@ -88,6 +93,8 @@ private:
     static QByteArray textOf(const Record &record);
     static const QSet<QString> &namesOf(const Record &record);
     Unwritten snapshot(Project &project) const;
+    // The generations of pictures just written read them from their files from now on.
+    static void readFromFiles(const QList<PictureFiles> &written);
     // Brings the view of the file up to date. An unreadable file is set aside when allowed;
     // vanished gets the ids of projects another process removed since the last look.
     std::optional<QString> refresh(bool atLoad, bool maySetAside, QSet<QString> *vanished);
@@ -114,6 +121,9 @@ private:
     QSet<QString> m_removedElsewhere;      // our unchanged projects another process deleted
     bool m_migrationPending = false;       // migrated projects not yet written
     bool m_sweepPending = false;           // unnamed pictures not looked for since loading
+    // Projects given by loadFirstProjects, by id, with the records they were made from: the
+    // next load lists them instead of decoding those records again.
+    QHash<QString, std::pair<ProjectPtr, QJsonObject>> m_firstProjects;
 
     std::mutex m_preparedMutex;
     QHash<QString, QList<Unwritten>> m_prepared; // taken by prepareSave, in order, not yet saved

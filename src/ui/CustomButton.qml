@@ -1,7 +1,8 @@
 import QtQuick
 
 // A button drawn by the app: rounded background with optional border, gradient and shadow;
-// while pressed it shows highLightColor (when set) instead of its background colour.
+// while pressed it shows highLightColor (when set) instead of its background colour. It takes
+// the focus on Tab and answers Space and Enter.
 Item {
     id: root
 
@@ -17,6 +18,8 @@ Item {
     property color shadowColor: "transparent"
     property real shadowRadius: 10
     property color highLightColor: "transparent"
+    // What a screen reader says for it; the text unless given.
+    property string name: text
     readonly property bool highlighted: tap.pressed
 
     signal tapped()
@@ -59,8 +62,10 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         color: "white"
     }
-    TapHandler {
+    ButtonArea {
         id: tap
+        name: root.name
+        ringRadius: root.cornerRadius
         onTapped: root.tapped()
     }
 }

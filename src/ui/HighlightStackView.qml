@@ -46,7 +46,13 @@ Row {
                 font: Fonts.font("Gelion-Medium", 14)
                 Behavior on color { ColorAnimation { duration: 250 } }
             }
-            TapHandler { onTapped: selection.tap(item.index) }
+            ButtonArea {
+                role: Accessible.RadioButton
+                name: item.modelData
+                checked: item.selected
+                ringRadius: item.radius
+                onTapped: selection.tap(item.index)
+            }
         }
     }
 }

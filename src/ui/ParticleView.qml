@@ -16,6 +16,8 @@ Item {
     ParticleField {
         id: field
         size: Qt.size(root.width, root.height)
+        // Nothing moves where nobody sees it, or while the app is left alone.
+        running: root.visible && !Activity.atRest
     }
 
     Repeater {
@@ -40,6 +42,7 @@ Item {
 
             PathAnimation {
                 running: true
+                paused: !field.running
                 target: dot
                 duration: field.duration
                 anchorPoint: Qt.point(dot.width / 2, dot.height / 2)
@@ -51,6 +54,7 @@ Item {
             }
             SequentialAnimation {
                 running: true
+                paused: !field.running
                 NumberAnimation { target: dot; property: "opacity"; to: 1; duration: field.duration * 0.2 }
                 PauseAnimation { duration: field.duration * 0.6 }
                 NumberAnimation { target: dot; property: "opacity"; to: 0; duration: field.duration * 0.2 }

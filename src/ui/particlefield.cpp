@@ -69,7 +69,20 @@ void ParticleField::setSize(QSizeF size)
         return;
     m_didLoad = true;
     spawn(ranges(m_kind).firstBatch, true);
-    m_spawner.start(nextPause(m_kind, *m_random));
+    if (m_running)
+        m_spawner.start(nextPause(m_kind, *m_random));
+}
+
+void ParticleField::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    if (!running)
+        m_spawner.stop();
+    else if (m_didLoad)
+        m_spawner.start(nextPause(m_kind, *m_random));
+    emit runningChanged();
 }
 
 ParticleField::Particle ParticleField::makeParticle(Kind kind, QSizeF size, bool initial,

@@ -16,13 +16,15 @@
 //   Dots: 6 anywhere down to 1.2 heights, then 2 every 0.4-1.4 s from 1.2 heights (below the
 //     bottom); radius 5-12, blur 10-20; rises through eleven points over 15 s (sideways up to
 //     25), gone after 14 s.
-// A view narrower than 40 points has no room and shows none.
+// A view narrower than 40 points has no room and shows none. While not running (the view is
+// hidden or the app at rest) no batch comes.
 class ParticleField : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(QSizeF size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(int duration READ duration NOTIFY kindChanged)
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
 public:
     enum Kind { HomeEffect, Dots };
     Q_ENUM(Kind)
@@ -56,6 +58,8 @@ public:
     // spawner starts.
     void setSize(QSizeF size);
     int duration() const { return ranges(m_kind).durationMs; }
+    bool running() const { return m_running; }
+    void setRunning(bool running);
 
     static Ranges ranges(Kind kind);
     // A new particle for a view of size: the first batch (initial) or a later one.
@@ -72,6 +76,7 @@ public:
 signals:
     void kindChanged();
     void sizeChanged();
+    void runningChanged();
 
 private:
     void spawn(int count, bool initial);
@@ -79,6 +84,7 @@ private:
     Kind m_kind = HomeEffect;
     QSizeF m_size;
     bool m_didLoad = false;
+    bool m_running = true;
     QList<Particle> m_particles;
     QList<quint64> m_ids; // m_ids[i] names m_particles[i] for its removal
     quint64 m_nextId = 0;

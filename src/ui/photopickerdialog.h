@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The desktop's photo picker: a file dialog that the screen showing it opens on
-// presentRequested() and answers with finish() or cancel().
+// presentRequested(), in startFolder(), and answers with finish() or cancel().
 class PhotoPickerDialog : public QObject, public PhotoPicker {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +25,9 @@ public:
 
     // The name filters the dialog offers: the picture formats Qt reads here.
     Q_INVOKABLE static QStringList nameFilters();
+    // Where the dialog opens: the folder of the last picture chosen, else the user's Pictures
+    // folder, else the home folder.
+    Q_INVOKABLE QUrl startFolder() const;
 
 signals:
     void presentRequested();
@@ -32,4 +35,5 @@ signals:
 private:
     PhotoPickerDialog() = default;
     Picked m_picked;
+    QString m_lastFolder;
 };

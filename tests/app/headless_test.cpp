@@ -1,6 +1,7 @@
 // The headless --generate and --edit modes as a user runs them: the dreamloom executable against
 // its embedded service, or against a local service with test control named by a deployment file.
 #include "deploymentsettings.h"
+#include "dreamloomrun.h"
 #include "eventloop.h"
 #include "fakeengine.h"
 #include "localservice.h"
@@ -15,36 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs dreamloom with arguments, its home, documents and preferences in home; with a network
-// namespace, inside it.
-Outcome runDreamloom(const QTemporaryDir &home, const QStringList &arguments, const QString &netns = {})
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(home.path());
-    if (netns.isEmpty())
-        process.start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
-    else
-        process.start(QStringLiteral("ip"),
-                      QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
 // Writes the deployment file of service (started with settings) into home; returns the
 // arguments that name it.
 QStringList deploymentOf(const LocalService &service, DeploymentSettings settings, const QTemporaryDir &home)
@@ -111,6 +82,21 @@ TEST_F(HeadlessTest, WritesAJpegAndSavesIntoTheHistory)
     EXPECT_TRUE(isJpeg(kept));
     EXPECT_TRUE(QFile::exists(path("Documents/Dreamloom/data.json")));
     EXPECT_FALSE(saved.out.contains(QStringLiteral("Wrote the picture"))) << "only saved";
+
+    // "-": the picture alone on standard output, the history's line on standard error.
+    const Outcome piped = dreamloom({"--generate", "a lighthouse at dusk", "--save", "--out", "-"});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(QImage::fromData(piped.outBytes, "JPEG").size(), QSize(512, 512));
+    EXPECT_TRUE(piped.err.contains(QStringLiteral("Saved into the history: "))) << piped.err.toStdString();
+}
+
+TEST_F(HeadlessTest, HelpNamesTheProgramAsItWasStarted)
+{
+    const Outcome help = dreamloom({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
+    const QString usage = QStringLiteral("Usage: " DREAMLOOM_EXECUTABLE " [options]");
+    EXPECT_TRUE(help.out.startsWith(usage)) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--quit-at-first-frame")));
 }
 
 TEST_F(HeadlessTest, BackendMakesThePicture)
@@ -134,15 +120,31 @@ TEST_F(HeadlessTest, BackendMakesThePicture)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("--backend"))) << refused.err.toStdString();
 }
 
+TEST_F(HeadlessTest, AnEngineFailureKeepsTheScreensMessageAndAddsTheEnginesReason)
+{
+    FakeEngine engine;
+    engine.set("/sdapi/v1/txt2img", {500, R"({"error":"OutOfMemoryError","detail":"CUDA out of memory"})"});
+    const Outcome run = dreamloom({"--backend", engine.url(), "--generate", "a lighthouse", "--out", path("x.jpg")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Unknown Error\nThe image engine answered: CUDA out of memory\n")))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("x.jpg")));
+}
+
 TEST_F(HeadlessTest, FailuresExitWithTheScreensMessage)
 {
     const Failure cases[] = {
         {"empty prompt", {"--generate", ""}, 1, QStringLiteral("Please enter a prompt to create.")},
+        {"spaces only", {"--generate", "   "}, 1, QStringLiteral("Please enter a prompt to create.")},
+        {"white space with a setting", {"--generate", " \t\n ", "--steps", "20"}, 1,
+         QStringLiteral("Please enter a prompt to create.")},
         {"too long", {"--generate", QString(501, u'x')}, 2, QStringLiteral("longer than 500")},
         {"withheld picture", {"--generate", "a nude lighthouse"}, 1,
          QStringLiteral("The result image contains NSFW content. Please try again or edit your prompt.")},
         {"bad deployment", {"--deployment", path("missing.json"), "--generate", "x"}, 2,
          QStringLiteral("missing.json")},
+        {"endless deployment", {"--deployment", "/dev/zero", "--generate", "x"}, 2,
+         QStringLiteral("larger than 64 KiB")},
     };
     for (const Failure &c : cases)
         EXPECT_TRUE(expectFailure(c).out.isEmpty()) << c.what;
@@ -272,6 +274,7 @@ TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
 
     service->queueFault(QStringLiteral("/remove_object"), {.status = 500});
     service->queueFault(QStringLiteral("/restore_face"), {.status = 500});
+    service->queueFault(QStringLiteral("/enhance_image"), {.status = 413});
     const QStringList out{"--out", path("out.jpg")};
     const Failure cases[] = {
         {"unreadable picture", QStringList{"--edit", path("broken.png")} + out, 1, QStringLiteral("Cannot read")},
@@ -281,11 +284,127 @@ TEST_F(HeadlessTest, EditFailuresExitWithTheMessageAndWriteNothing)
          1, QStringLiteral("Object remove failed!")},
         {"face fix fails", deployment + QStringList{"--edit", path("in.png"), "--fix-face"} + out, 1,
          QStringLiteral("Image fix face failed!")},
+        {"upscale refused", deployment + QStringList{"--edit", path("in.png"), "--upscale"} + out, 1,
+         QStringLiteral("Can't upscale image!")},
         {"no --out", {"--edit", path("in.png")}, 2, QStringLiteral("--edit needs --out")},
         {"tool without --edit", {"--fix-face"}, 2, QStringLiteral("need --edit")},
     };
     for (const Failure &c : cases) {
         expectFailure(c);
         EXPECT_FALSE(QFile::exists(path("out.jpg"))) << c.what;
+    }
+}
+
+TEST_F(HeadlessTest, APictureTooLargeToUpscaleIsScaledDownFirst)
+{
+    QImage picture(1100, 825, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path("in.png")));
+    const Outcome run = dreamloom({"--edit", path("in.png"), "--upscale", "--out", path("out.jpg")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QImageReader(path("out.jpg")).size(), QSize(4096, 3072));
+}
+
+namespace {
+// A PNG of the given size with no pixel data: a header a decoder must not trust.
+QByteArray headerOnlyPng(quint32 width, quint32 height)
+{
+    auto crc = [](const QByteArray &bytes) {
+        quint32 c = 0xffffffff;
+        for (const char byte : bytes) {
+            c ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320 & (0 - (c & 1)));
+        }
+        return ~c;
+    };
+    auto be32 = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        return be32(quint32(data.size())) + type + data + be32(crc(type + data));
+    };
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", {}) + chunk("IEND", {});
+}
+} // namespace
+
+// Each run is a child process with 1 GB of address space: the picture is sized from its header
+// and refused, or taken in and previewed, within it.
+TEST_F(HeadlessTest, PicturesOfExtremeShapeAreRefusedOrTakenInWithinBoundedMemory)
+{
+    constexpr rlim_t oneGigabyte = rlim_t(1) << 30;
+    const struct Shape {
+        int width, height;
+        bool headerOnly, taken;
+    } shapes[] = {
+        {10000, 1, false, false},
+        {1, 10000, false, false},
+        {1, 1, false, true},
+        {2000, 1, false, true}, // its preview scaled to a short side of 512 would take 4 GB
+        {20000, 20000, true, false},
+    };
+    FakeEngine engine;
+    for (const Shape &shape : shapes) {
+        const QString what = QStringLiteral("%1x%2").arg(shape.width).arg(shape.height);
+        QByteArray png = shape.headerOnly ? headerOnlyPng(shape.width, shape.height) : QByteArray();
+        if (!shape.headerOnly) {
+            QImage picture(shape.width, shape.height, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            png = FakeEngine::png(picture);
+        }
+        QFile file(path("shape.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+        file.close();
+        const QString size = QStringLiteral("%1 x %2 pixels").arg(shape.width).arg(shape.height);
+
+        const Outcome edited =
+            runDreamloom(home, {"--edit", path("shape.png"), "--out", path("edited.jpg")}, {}, oneGigabyte);
+        EXPECT_EQ(edited.exitCode, shape.taken ? 0 : 1) << what.toStdString() << edited.err.toStdString();
+        EXPECT_EQ(edited.err.contains(size), !shape.taken) << what.toStdString() << edited.err.toStdString();
+
+        const Outcome input = runDreamloom(
+            home, {"--generate", "a fox", "--input", path("shape.png"), "--out", path("input.jpg")}, {}, oneGigabyte);
+        EXPECT_EQ(input.exitCode, shape.taken ? 0 : 2) << what.toStdString() << input.err.toStdString();
+        EXPECT_EQ(input.err.contains(size), !shape.taken) << what.toStdString() << input.err.toStdString();
+
+        const QJsonObject answer{{"images", QJsonArray{QString::fromLatin1(png.toBase64())}}};
+        engine.set("/sdapi/v1/txt2img", {200, QJsonDocument(answer).toJson().toStdString()});
+        const Outcome answered = runDreamloom(
+            home, {"--backend", engine.url(), "--generate", "a fox", "--out", path("answer.jpg")}, {}, oneGigabyte);
+        EXPECT_EQ(answered.exitCode, shape.taken ? 0 : 1) << what.toStdString() << answered.err.toStdString();
+    }
+}
+
+TEST_F(HeadlessTest, EveryPageRendersWithoutAWarning)
+{
+    // The pages, as the command line names them when it refuses an unknown one.
+    const Outcome refused = dreamloom({"--screenshot", path("x.png"), "--page", "nowhere"});
+    const QRegularExpression list(QStringLiteral("--page takes one of (.+), not nowhere"));
+    const QStringList pages = list.match(refused.err).captured(1).split(QStringLiteral(", "));
+    for (const char *page : {"create", "styles", "discover", "your-arts", "result", "advanced",
+                             "onboarding", "settings", "faq", "guides", "feedback", "rating", "edit"})
+        EXPECT_TRUE(pages.contains(QLatin1String(page))) << page;
+
+    QTemporaryDir runtime; // 0700, as the platform wants it
+    QProcessEnvironment window;
+    window.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.insert(QStringLiteral("QT_FATAL_WARNINGS"), QStringLiteral("1"));
+    window.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    constexpr int atOnce = 4; // each mostly waits for its page's animations
+    for (qsizetype first = 0; first < pages.size(); first += atOnce) {
+        std::vector<std::pair<QString, std::unique_ptr<QProcess>>> runs;
+        for (qsizetype i = first; i < std::min(pages.size(), first + atOnce); ++i)
+            runs.emplace_back(pages.at(i),
+                              startDreamloom(home, {"--screenshot", path(pages.at(i) + ".png"),
+                                                    "--page", pages.at(i)},
+                                             {}, window));
+        for (auto &[page, process] : runs) {
+            const Outcome run = finish(*process);
+            EXPECT_EQ(run.exitCode, 0) << page.toStdString() << ": " << run.err.toStdString();
+            EXPECT_EQ(run.err, QString()) << page.toStdString();
+            EXPECT_FALSE(QImage(path(page + ".png")).isNull()) << page.toStdString();
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,62 +37,74 @@ QImage painted(const QPolygonF &points, double width, QSize size)
 }
 } // namespace
 
-struct MaskCase {
+struct StrokeShape {
     const char *name;
     QPolygonF points;
-    double width;
     QSizeF area;
 };
 
-class StrokeMask : public ::testing::TestWithParam<MaskCase> {};
+// Brush widths: the thinnest and widest hard brush, the default one, and soft brushes (a soft
+// brush paints a band up to twice its base).
+constexpr double brushWidths[] = {20, 42.5, 65, 85, 130};
 
-TEST_P(StrokeMask, IsBlackWhereTheBrushPaintedAndWhiteElsewhere)
+StrokeShape scribble(const char *name, int count, const std::function<QPointF(int)> &at)
 {
-    const MaskCase &c = GetParam();
-    const QImage mask = renderStrokeMask(strokeOutline(c.points, c.width), c.area);
-    EXPECT_EQ(mask.size(), QSize(qCeil(c.area.width()), qCeil(c.area.height())));
-    const int black = blackCount(mask);
-    EXPECT_GT(black, 0);
-    // Every pixel the stroke touched is masked (the mask may be a little wider, never narrower).
-    const QImage paint = painted(c.points, c.width, mask.size());
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            if (paint.pixel(x, y) != qRgb(255, 255, 255)) {
-                ASSERT_TRUE(isBlack(mask, x, y)) << c.name << " misses " << x << "," << y;
-            }
-    // Far from the stroke it stays white (simplification widens the band by up to the width).
-    const double r = 2 * c.width;
-    const QRectF reach = c.points.boundingRect().adjusted(-r, -r, r, r);
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            if (!reach.contains(x, y)) {
-                ASSERT_FALSE(isBlack(mask, x, y)) << c.name << " masks " << x << "," << y;
-            }
+    QPolygonF points;
+    for (int i = 0; i < count; ++i)
+        points << at(i);
+    return {name, points, {300, 300}};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strokes, StrokeMask,
-    ::testing::Values(
-        MaskCase{"line", QPolygonF({{20, 50}, {60, 52}, {120, 40}}), 20, {160, 100}},
-        MaskCase{"dot", QPolygonF({{50, 50}}), 30, {100, 100}},
-        MaskCase{"leaves the picture", QPolygonF({{60, 30}, {90, 30}, {150, 30}, {150, -40}}), 24, {100.5, 80.2}},
-        MaskCase{"scribble", [] {
-                     QPolygonF scribble;
-                     for (int i = 0; i < 400; ++i)
-                         scribble << QPointF(100 + 60 * std::sin(i * 0.37), 100 + 60 * std::cos(i * 0.11));
-                     return scribble;
-                 }(), 16, {200, 200}},
-        MaskCase{"wild scribble", [] {
-                     QPolygonF scribble;
-                     for (int i = 0; i < 2000; ++i)
-                         scribble << QPointF(30 + (i * 7919) % 140, 30 + (i * 104729) % 130);
-                     return scribble;
-                 }(), 10, {200, 200}}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+const StrokeShape strokeShapes[] = {
+    {"line", QPolygonF({{40, 150}, {160, 156}, {260, 120}}), {300, 300}},
+    {"dot", QPolygonF({{150, 150}}), {300, 300}},
+    {"zigzag", QPolygonF({{40, 60}, {260, 80}, {50, 130}, {250, 170}, {60, 240}}), {300, 300}},
+    {"loop", QPolygonF({{80, 80}, {220, 80}, {220, 220}, {80, 220}, {80, 70}}), {300, 300}},
+    {"leaves the picture", QPolygonF({{120, 60}, {180, 60}, {290, 60}, {290, -80}}), {200.5, 160.2}},
+    scribble("mouse drag", 600, [](int i) { return QPointF(40 + i * 0.37, 150 + 80 * std::sin(i * 0.02)); }),
+    scribble("scribble", 400, [](int i) { return QPointF(150 + 90 * std::sin(i * 0.37), 150 + 90 * std::cos(i * 0.11)); }),
+    scribble("wild scribble", 2000, [](int i) { return QPointF(40 + (i * 7919) % 220, 40 + (i * 104729) % 220); }),
+};
+
+class StrokeMask : public ::testing::TestWithParam<std::tuple<StrokeShape, double>> {};
+
+// The mask is the band the brush painted, pixel for pixel: a pixel the antialiased band covers
+// at least half is black in the mask, a black mask pixel is touched by the band, each up to one
+// pixel of antialiasing (a neighbour may decide it).
+TEST_P(StrokeMask, IsThePaintedBand)
+{
+    const auto &[shape, width] = GetParam();
+    const QImage mask = renderStrokeMask(strokeOutline(shape.points, width), shape.area);
+    EXPECT_EQ(mask.size(), QSize(qCeil(shape.area.width()), qCeil(shape.area.height())));
+    EXPECT_GT(blackCount(mask), 0);
+    const QImage paint = painted(shape.points, width, mask.size());
+    const auto anyNear = [](const QImage &image, int x, int y, const auto &test) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && test(image.pixel(x + dx, y + dy)))
+                    return true;
+        return false;
+    };
+    const auto black = [](QRgb p) { return p == qRgb(0, 0, 0); };
+    const auto touched = [](QRgb p) { return qGray(p) < 255; };
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            if (qGray(paint.pixel(x, y)) < 128) {
+                ASSERT_TRUE(anyNear(mask, x, y, black)) << "misses " << x << "," << y;
+            }
+            if (isBlack(mask, x, y)) {
+                ASSERT_TRUE(anyNear(paint, x, y, touched)) << "erases beyond the band at " << x << "," << y;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndWidths, StrokeMask,
+                         ::testing::Combine(::testing::ValuesIn(strokeShapes), ::testing::ValuesIn(brushWidths)),
+                         [](const auto &info) {
+                             std::string name = std::get<0>(info.param).name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name + "_" + std::to_string(int(std::get<1>(info.param) * 10));
+                         });
 
 TEST(StrokeMaskEdges, AnEmptyOutlineGivesAnAllWhiteMask)
 {

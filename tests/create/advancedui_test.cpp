@@ -1,5 +1,6 @@
 // The advanced screen in the app's window, headless, against the local service: the settings
-// set by touch reach the service's request, and "Adjust" on a result regenerates it in the new
+// set by touch reach the service's request, the image section shows "NoImage" and then the
+// picked picture over its blurred copy, and "Adjust" on a result regenerates it in the new
 // shape.
 #include "localserviceapp.h"
 #include "navigator.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ protected:
         startAsReturningUser();
         window = activeAppWindow(engine);
         ASSERT_TRUE(window);
+        window->resize(390, 844); // a phone's size: the result screen's tool bar fits
     }
     void TearDown() override
     {
@@ -47,7 +50,7 @@ protected:
             for (int x = 290; x >= 150; x -= 10)
                 QTest::mouseMove(window, QPoint(x, y), 16);
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(150, y), 300);
-            waitUntil([] { return false; }, 500);
+            waitForStill(window); // the row has come to rest
         }
     }
     bool tapWhenShown(const char *name)
@@ -57,8 +60,7 @@ protected:
             scrollTo(item);
         if (item)
             tap(window, item);
-        QTest::qWait(300); // the box animations
-        return item != nullptr;
+        return item != nullptr && waitForStill(window); // the box animations have ended
     }
     void type(const QByteArray &text)
     {
@@ -74,13 +76,13 @@ protected:
         for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(window, at + QPoint(dx * i / steps, 0), 10);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at + QPoint(dx, 0), 10);
-        QTest::qWait(300);
+        ASSERT_TRUE(waitForStill(window));
     }
     // A touch on the dimmer, outside the open box, closes it.
     void closeBox()
     {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(6, 70));
-        QTest::qWait(300);
+        ASSERT_TRUE(waitForStill(window));
     }
     Result *resultShowing()
     {
@@ -164,6 +166,47 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     EXPECT_EQ(app.service->requestCount("/txt2img"), 0);
 }
 
+TEST_F(AdvancedUi, TheImageSectionShowsNoImageThenThePictureOverItsBlurredCopy)
+{
+    // GIVEN the advanced screen with no input picture
+    Navigator::shared().openAdvanced();
+    ASSERT_TRUE(shown("advancedPage"));
+    ASSERT_TRUE(settled());
+    // THEN the section's header shows "NoImage"
+    EXPECT_TRUE(shown("imageHeaderNoImage"));
+    EXPECT_FALSE(find(window, "imageHeaderPicture"));
+
+    // WHEN the section opens: the placeholder with "NoImage", and the file dialog at once
+    QObject *dialog = engine.rootObjects().first()->findChild<QObject *>("photoDialog");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(tapWhenShown("imageHeader"));
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+    EXPECT_TRUE(find(window, "noImage"));
+    // ... and a picture black on the left, white on the right, is picked
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    QPainter(&photo).fillRect(0, 0, 200, 300, Qt::black);
+    const QString photoPath = app.data.filePath("halves.png");
+    ASSERT_TRUE(photo.save(photoPath, "PNG"));
+    PhotoPickerDialog::shared()->finish(QUrl::fromLocalFile(photoPath));
+    QMetaObject::invokeMethod(dialog, "close");
+
+    // THEN the picture stands over a copy blurred across its middle, cut in by 10, with no dark
+    // rim at its edges; the header shows the picture instead of "NoImage"
+    QQuickItem *backdrop = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (backdrop = find(window, "inputBackdrop")) && backdrop->opacity() > 0.5; }));
+    const QImage blurred = backdrop->property("image").value<QImage>();
+    ASSERT_EQ(blurred.size(), QSize(380, 280));
+    const int middle = 190; // the edge, 10 in from the picture's
+    EXPECT_LT(qGray(blurred.pixel(middle - 20, 140)), 40);
+    EXPECT_GT(qGray(blurred.pixel(middle - 2, 140)), 40);
+    EXPECT_LT(qGray(blurred.pixel(middle + 2, 140)), 215);
+    EXPECT_GT(qGray(blurred.pixel(middle + 20, 140)), 215);
+    EXPECT_GT(qGray(blurred.pixel(379, 0)), 250);
+    EXPECT_TRUE(shown("imageHeaderPicture"));
+    EXPECT_TRUE(waitUntil([&] { return !find(window, "imageHeaderNoImage"); }));
+}
+
 TEST_F(AdvancedUi, AdjustOnAResultRegeneratesItInTheNewShape)
 {
     // GIVEN a picture on the result screen
@@ -176,8 +219,8 @@ TEST_F(AdvancedUi, AdjustOnAResultRegeneratesItInTheNewShape)
     const QString id = result->project()->currentModel()->id;
 
     // WHEN Adjust, the ratio 9:16, and Apply
-    // (the result page's bottom tool bar lies below this test window: ask as its button does)
-    QMetaObject::invokeMethod(result, "adjust");
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(tapWhenShown("adjustButton"));
     ASSERT_TRUE(shown("advancedPage"));
     ASSERT_TRUE(settled());
     ASSERT_TRUE(tapWhenShown("ratioHeader"));

@@ -76,6 +76,26 @@ TEST_F(HomeTest, ToolBarButtonsEditThePrompt)
     EXPECT_EQ(view->text(), QString());
 }
 
+TEST_F(HomeTest, APastePastTheLimitKeepsWhatFitsAndSaysSo)
+{
+    auto view = promptView();
+    QSignalSpy messages(view.get(), &HomePromptSearch::message);
+    manager._model->prompt = QString(490, u'a');
+    pasteboard->setText(QString(40, u'b'));
+    post(HomeKeyboardTool::Paste);
+    EXPECT_EQ(manager._model->prompt, QString(490, u'a') + QStringLiteral(", ") + QString(8, u'b'));
+    EXPECT_EQ(view->text(), manager._model->prompt);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().first().toString(),
+              QStringLiteral("The rest of the pasted text did not fit: a prompt holds 500 characters."));
+
+    pasteboard->setText(QStringLiteral("c"));
+    post(HomeKeyboardTool::Clear);
+    post(HomeKeyboardTool::Paste);
+    EXPECT_EQ(manager._model->prompt, QStringLiteral("c"));
+    EXPECT_EQ(messages.size(), 1) << "a paste that fits says nothing";
+}
+
 TEST_F(HomeTest, RandomFromAnEmptyListEmptiesThePrompt)
 {
     Catalogue empty{"{}", QString()};
@@ -141,14 +161,16 @@ TEST_F(HomeTest, GenerateOpensTheResultOnACopyOrShowsTheMessage)
     const auto previous = Project::create();
     manager._openProject = previous;
 
-    manager._model->prompt.clear();
-    EXPECT_FALSE(home.generate());
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("Please enter a prompt to create."));
-    EXPECT_EQ(manager._openProject, previous);
-    EXPECT_EQ(opened.count(), 0);
+    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral(" \t\n")}) {
+        manager._model->prompt = blank;
+        EXPECT_FALSE(home.generate());
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.takeFirst().at(0).toString(), QStringLiteral("Please enter a prompt to create."));
+        EXPECT_EQ(manager._openProject, previous);
+        EXPECT_EQ(opened.count(), 0);
+    }
 
-    manager._model->prompt = QStringLiteral(" "); // spaces are a prompt
+    manager._model->prompt = QStringLiteral(" a "); // white space around words stays
     manager._model->seed = 42;
     EXPECT_TRUE(home.generate());
     ASSERT_EQ(opened.count(), 1);
@@ -160,9 +182,9 @@ TEST_F(HomeTest, GenerateOpensTheResultOnACopyOrShowsTheMessage)
     const ModelPtr copy = project->re_generate.first();
     EXPECT_NE(copy, manager._model);
     EXPECT_NE(copy->id, manager._model->id);
-    EXPECT_EQ(copy->prompt, QStringLiteral(" "));
+    EXPECT_EQ(copy->prompt, QStringLiteral(" a "));
     EXPECT_EQ(copy->seed, 42);
-    EXPECT_EQ(manager._model->prompt, QStringLiteral(" ")) << "the shared model keeps its settings";
+    EXPECT_EQ(manager._model->prompt, QStringLiteral(" a ")) << "the shared model keeps its settings";
 }
 
 TEST_F(HomeTest, KeyboardToolFollowsThemeAndActiveButton)
@@ -261,6 +283,24 @@ TEST_F(ThemeTest, AThemeChosenElsewhereMovesTheScreenToTheCard)
     EXPECT_TRUE(home.cardShown());
     EXPECT_FALSE(home.themePickerShown());
     EXPECT_EQ(card.themeName(), QStringLiteral("T1 Theme"));
+}
+
+// "Adjust" on a result opens the advanced screen on a copy of the shown generation: a theme
+// chosen or dropped there is the copy's, and the home screen keeps showing its own.
+TEST_F(ThemeTest, AThemeOfAnotherModelLeavesTheHomeScreenAsItIs)
+{
+    const ModelPtr copy = Model::create();
+    for (const bool homeHasTheme : {false, true}) {
+        manager._model->setTheme(homeHasTheme ? themes.themeFromRow(1) : nullptr);
+        manager.postChange(homeHasTheme ? ChangeKind::themeSelect : ChangeKind::themeDeselect);
+        const QString homeCard = card.themeName();
+
+        copy->setTheme(homeHasTheme ? nullptr : themes.themeFromRow(0));
+        manager.postChange(homeHasTheme ? ChangeKind::themeDeselect : ChangeKind::themeSelect);
+        EXPECT_EQ(home.cardShown(), homeHasTheme) << homeHasTheme;
+        EXPECT_EQ(home.themePickerShown(), !homeHasTheme) << homeHasTheme;
+        EXPECT_EQ(card.themeName(), homeCard) << homeHasTheme;
+    }
 }
 
 TEST_F(HomeTest, KeyboardAndPanelChoreography)

@@ -42,6 +42,7 @@ TEST(PromptRules, AppendAndPaste)
         QString prompt;
         std::optional<QString> piece;
         std::optional<QString> result;
+        bool complete = true; // a paste took all of the text
     } cases[] = {
         {"append after a trailing comma", false, QStringLiteral("a, b,"), QStringLiteral("c"), QStringLiteral("a, b, c")},
         {"append to an empty prompt", false, QString(), QStringLiteral("c"), QStringLiteral("c")},
@@ -55,14 +56,36 @@ TEST(PromptRules, AppendAndPaste)
         {"paste three spaces", true, QStringLiteral("a"), QStringLiteral("   "), std::nullopt},
         {"paste with no text", true, QStringLiteral("a"), std::nullopt, std::nullopt},
         {"paste onto an empty prompt", true, QString(), QStringLiteral("x"), QStringLiteral("x")},
-        {"paste past 500", true, full, QStringLiteral("x"), std::nullopt},
         {"paste that exactly fits", true, nearlyFull, QStringLiteral("x"), nearlyFull + QStringLiteral(", x")},
+        {"paste onto 500 characters", true, full, QStringLiteral("x"), full, false},
+        {"paste past 500 keeps what fits", true, nearlyFull, QStringLiteral("xyz"), nearlyFull + QStringLiteral(", x"), false},
+        {"paste past 500 cuts between emoji", true, repeat(emoji, 496), repeat(emoji, 3),
+         repeat(emoji, 496) + QStringLiteral(", ") + repeat(emoji, 2), false},
+        {"paste cut at the separator", true, repeat(QStringLiteral("x"), maxPromptLength - 1), QStringLiteral("y"),
+         repeat(QStringLiteral("x"), maxPromptLength - 1), false},
+        {"paste far past 500 onto nothing", true, QString(), repeat(QStringLiteral("y"), 2000),
+         repeat(QStringLiteral("y"), maxPromptLength), false},
     };
     for (const Case &c : cases) {
-        const auto result = c.paste ? pastePrompt(c.prompt, c.piece)
-                                    : appendToPrompt(c.prompt, c.piece.value());
-        EXPECT_EQ(result, c.result) << c.what;
+        if (!c.paste) {
+            EXPECT_EQ(appendToPrompt(c.prompt, c.piece.value()), c.result) << c.what;
+            continue;
+        }
+        const std::optional<Pasted> pasted = pastePrompt(c.prompt, c.piece);
+        const std::optional<Pasted> expected =
+            c.result ? std::optional(Pasted{*c.result, c.complete}) : std::nullopt;
+        EXPECT_EQ(pasted, expected) << c.what;
     }
+}
+
+TEST(PromptRules, BlankIsWhiteSpaceOfAnyKind)
+{
+    const QString blank[] = {QString(), QStringLiteral("   "), QStringLiteral(" \t\n\r "),
+                             QString::fromUtf8("\xC2\xA0\xE3\x80\x80")}; // no-break, ideographic
+    for (const QString &text : blank)
+        EXPECT_TRUE(isBlank(text)) << text.toStdString();
+    for (const QString &text : {QStringLiteral(" a "), QStringLiteral("."), emoji})
+        EXPECT_FALSE(isBlank(text)) << text.toStdString();
 }
 
 TEST(PromptRules, FitsAtMostMaxPromptLengthUserPerceivedCharacters)

@@ -184,18 +184,44 @@ TEST_F(EditFixture, DoneWritesThePictureAndTheResultScreenShowsIt)
     EXPECT_EQ(edit->editor().count(), 0);
 }
 
-TEST_F(EditFixture, CloseLeavesTheGenerationUnchanged)
+TEST_F(EditFixture, CloseAsksBeforeDiscardingEditsAndLeavesTheGenerationUnchanged)
 {
     const QRect object(100, 100, 50, 50);
     const QImage original = pictureWithObject({512, 512}, object);
     const ModelPtr model = editPicture(original);
     auto edit = makeEdit();
+    QSignalSpy closing(edit.get(), &Edit::closeRequested);
     edit->brushFlowEnded(strokeOutline(scribbleOver(object), 40), QSizeF(512, 512));
     ASSERT_TRUE(settled(*edit));
     ASSERT_NE(edit->image(), original);
+
+    // "Cancel" keeps the screen and the edit
     edit->close();
+    ASSERT_TRUE(edit->alerts()->top());
+    EXPECT_EQ(edit->alerts()->top()->title(), QStringLiteral("Discard edits?"));
+    EXPECT_EQ(closing.count(), 0);
+    EXPECT_TRUE(edit->dismissAlert()); // Escape on the question: "Cancel"
+    EXPECT_EQ(closing.count(), 0);
+    EXPECT_NE(edit->image(), original);
+
+    // "Discard" leaves without writing
+    edit->close();
+    ASSERT_TRUE(edit->alerts()->top());
+    edit->alerts()->top()->choose(1);
+    EXPECT_EQ(closing.count(), 1);
     EXPECT_EQ(model->imageOutput(), original);
     EXPECT_EQ(manager._editModel, nullptr);
+}
+
+TEST_F(EditFixture, CloseWithoutEditsLeavesAtOnce)
+{
+    const QImage original = pictureWithObject({512, 512}, {100, 100, 50, 50});
+    editPicture(original);
+    auto edit = makeEdit();
+    QSignalSpy closing(edit.get(), &Edit::closeRequested);
+    edit->close();
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(edit->alerts()->top(), nullptr);
 }
 
 TEST_F(EditFixture, AServiceFailureShowsItsAlertAndLosesNothing)

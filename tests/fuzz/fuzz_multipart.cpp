@@ -2,6 +2,7 @@
 // line, headers, multipart bodies, tokens, parameters and pictures. The placeholders @GEN@,
 // @ENH@ and @ATT@ in the input become valid generation, enhancement and attestation tokens, so
 // mutations reach the checks behind authorisation.
+#include "draingate.h"
 #include "fuzzfixture.h"
 #include "hs256token.h"
 #include "resources.h"
@@ -61,6 +62,7 @@ struct Harness {
     DeploymentSettings settings = FuzzFixture::settings();
     Resources resources{settings, [] { return FuzzFixture::Now; }};
     TestControl control;
+    DrainGate gate;
     FuzzServer server;
     std::string generationToken = Hs256Token::sign(generationPayload(), settings.generationKey).toStdString();
     std::string enhancementToken =
@@ -74,7 +76,7 @@ struct Harness {
     Harness()
     {
         server.set_payload_max_length(1 << 20);
-        installRoutes(server, {resources, control, false, [] { return QStringLiteral("http://127.0.0.1:8080"); }});
+        installRoutes(server, {resources, control, gate, false, [] { return QStringLiteral("http://127.0.0.1:8080"); }});
     }
 };
 } // namespace

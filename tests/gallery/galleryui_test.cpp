@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQmlComponent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,8 +40,8 @@ ProjectPtr generateAndSave(QQuickWindow *window, const QByteArray &prompt)
         !tapWhenShown(window, "doneButton") ||
         !waitUntil([&] { return result->alerts()->top() != nullptr; }))
         return failed("Done");
-    QTest::qWait(350); // the card's show animation
-    if (!tapWhenShown(window, "choice_Save") ||
+    if (!waitForStill(window) || // the card's show animation has ended
+        !tapWhenShown(window, "choice_Save") ||
         !waitUntil([&] { return find(window, "resultPage") == nullptr; }))
         return failed("Save");
     return project;
@@ -65,6 +64,7 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     QQmlApplicationEngine engine;
     QQuickWindow *window = activeAppWindow(engine);
     ASSERT_TRUE(window);
+    window->resize(390, 844);
 
     // WHEN two pictures are generated and saved
     const ProjectPtr older = generateAndSave(window, "a lighthouse at dusk");
@@ -73,13 +73,11 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(newer);
     ModelManager::shared().waitForSaves();
 
-    // THEN the your-arts page shows two cells, newest first, with their pictures
-    QQmlComponent component(&engine, QUrl("qrc:/Dreamloom/Gallery/YourArtsPage.qml"));
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
-    ASSERT_TRUE(page) << component.errorString().toStdString();
-    page->setParentItem(window->contentItem());
-    page->setSize(window->contentItem()->size());
-    page->setZ(100);
+    // THEN the your-arts tab shows two cells, newest first, with their pictures
+    ASSERT_TRUE(tapWhenShown(window, "yourArtsTab"));
+    QQuickItem *page = shownItem(window, "yourArtsPage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->mapToScene({0, 0}).x() == 0; })); // slid in
     auto *gallery = page->property("collection").value<HomeYourArtsCollection *>();
     ASSERT_TRUE(gallery);
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));
@@ -97,7 +95,6 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     tap(window, second);
     Result *result = pageController<Result>(window, "resultPage");
     ASSERT_TRUE(result);
-    page->setVisible(false); // the page stands in for the home screen's tab, under the result
     EXPECT_EQ(result->mode(), Result::Mode::Art);
     EXPECT_EQ(result->project(), older);
     EXPECT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }));
@@ -107,17 +104,18 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(waitUntil([&] { return !find(window, "navigation")->property("busy").toBool(); }));
     ASSERT_TRUE(tapWhenShown(window, "closeButton"));
     ASSERT_TRUE(waitUntil([&] { return find(window, "resultPage") == nullptr; }));
-    page->setVisible(true);
 
     // WHEN the newer one is deleted through its badge after a long press
     const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::qWait(700);
+    ASSERT_TRUE(waitUntil([&] { return gallery->onDeleteting(); })); // held until it counts as long
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
     ASSERT_TRUE(gallery->onDeleteting());
-    QQuickItem *badge = findItem(first, QLatin1String("deleteBadge"));
-    ASSERT_TRUE(badge);
-    ASSERT_TRUE(waitUntil([&] { return badge->opacity() == 1; }));
+    QQuickItem *badge = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        badge = findItem(first, QLatin1String("deleteBadge"));
+        return badge && badge->opacity() == 1;
+    }));
     tap(window, badge);
     ASSERT_TRUE(tapWhenShown(window, "deleteConfirm"));
 

@@ -81,6 +81,27 @@ TEST_F(GalleryTest, DeletesTheChosenProjectAndItsFilesAndLeavesTheRestUntouched)
     }
 }
 
+TEST_F(GalleryTest, DeleteRemovesTheAskedProjectWhenASaveLandsBeforeTheAnswer)
+{
+    const ProjectPtr older = projectWithPicture("older");
+    const ProjectPtr newer = projectWithPicture("newer");
+    saveAll({older, newer}); // rows: newer, older
+    const auto gallery = showGallery();
+    gallery->longPress(1);
+    gallery->askDelete(1); // the badge of "older"
+
+    // A save finishes while "Delete Art ?" is open: the new project takes row 0.
+    const ProjectPtr saved = projectWithPicture("saved meanwhile");
+    manager->saveProject(saved);
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 3; }));
+
+    gallery->confirmDelete();
+    manager->waitForSaves();
+    EXPECT_EQ(historyIds(), (QStringList{saved->id, newer->id}));
+    EXPECT_EQ(storedIds(), (QStringList{saved->id, newer->id}));
+    EXPECT_EQ(gallery->numberOfItems(), 2);
+}
+
 TEST_F(GalleryTest, ShowsASavedProjectLiveAsTheNewest)
 {
     const ProjectPtr older = projectWithPicture("older");

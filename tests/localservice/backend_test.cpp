@@ -3,14 +3,11 @@
 #include "backend.h"
 #include "eventloop.h"
 #include "fakeengine.h"
+#include "freeport.h"
 #include "servicefixture.h"
 
 #include <QJsonArray>
-#include <arpa/inet.h>
 #include <future>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 QImage filled(int width, int height, QRgb colour)
@@ -28,20 +25,6 @@ bool near(QRgb a, QRgb b)
 QByteArray fromBase64(const QJsonValue &value)
 {
     return QByteArray::fromBase64(value.toString().toLatin1());
-}
-
-// A loopback port nobody listens on.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 bool isInteger(const QJsonValue &value, int expected)
@@ -79,6 +62,14 @@ protected:
     httplib::Result upscale(const QImage &picture)
     {
         return enhance("/enhance_image", {jpeg("image", "test.jpeg", picture), field("outscale", "4")});
+    }
+
+    // A text-to-image request on a connection of the test's own.
+    httplib::Result textToImageFrom(httplib::Client &client)
+    {
+        const QJsonObject parameters = generationParameters();
+        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
+        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
     }
 
     FakeEngine engine;
@@ -210,7 +201,7 @@ TEST_F(BackendTest, MapsEngineFailuresToGatewayAnswers)
     };
     const std::vector<Case> cases{
         {"engine error", {500, R"({"error":"OutOfMemoryError","detail":"CUDA out of memory"})"}, "/sdapi/v1/txt2img",
-         [&] { return textToImage(generationParameters()); }, 502, "answered 500: CUDA out of memory"},
+         [&] { return textToImage(generationParameters()); }, 502, "the image engine answered: CUDA out of memory"},
         {"no picture", {200, R"({"images":[],"info":"{}"})"}, "/sdapi/v1/txt2img",
          [&] { return textToImage(generationParameters()); }, 502, "has no picture"},
         {"not a picture", {200, R"({"images":["aGVsbG8="]})"}, "/sdapi/v1/img2img",
@@ -250,19 +241,14 @@ TEST_F(BackendTest, MapsEngineFailuresToGatewayAnswers)
 TEST_F(BackendTest, QueueIsBoundedAndForgetsClientsThatLeft)
 {
     engine.set("/sdapi/v1/txt2img", {200, "", true});
-    auto send = [this](httplib::Client &client) {
-        const QJsonObject parameters = generationParameters();
-        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
-        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
-    };
     httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port()),
         third("127.0.0.1", service->port());
-    auto running = std::async(std::launch::async, [&] { return send(first); });
+    auto running = std::async(std::launch::async, [&] { return textToImageFrom(first); });
     ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
 
     // One running and one waiting fill the queue: of two more, one is turned away at once.
-    auto a = std::async(std::launch::async, [&] { return send(second); });
-    auto b = std::async(std::launch::async, [&] { return send(third); });
+    auto a = std::async(std::launch::async, [&] { return textToImageFrom(second); });
+    auto b = std::async(std::launch::async, [&] { return textToImageFrom(third); });
     ASSERT_TRUE(waitUntil([&] {
         return a.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
                b.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -284,6 +270,26 @@ TEST_F(BackendTest, QueueIsBoundedAndForgetsClientsThatLeft)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);
     EXPECT_EQ(engine.count(), 2u);
+}
+
+TEST_F(BackendTest, AClientThatHangsUpFreesItsEngineSlotAtOnce)
+{
+    engineSettings.timeoutSeconds = 60; // far longer than the test waits
+    startService(serviceOptions());
+    engine.set("/sdapi/v1/txt2img", {200, "", true});
+    httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port());
+    auto abandoned = std::async(std::launch::async, [&] { return textToImageFrom(first); });
+    ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
+
+    // The engine still holds the first request when its client leaves; the next one goes on.
+    first.stop();
+    abandoned.wait();
+    auto next = std::async(std::launch::async, [&] { return textToImageFrom(second); });
+    EXPECT_TRUE(waitUntil([&] { return engine.count() == 2; }, 5000));
+    engine.release();
+    const auto answered = next.get();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200);
 }
 
 TEST(BackendSettingsTest, ReadsTheBackendObjectNamingBadFields)
@@ -326,15 +332,10 @@ TEST(BackendSettingsTest, ReadsTheBackendObjectNamingBadFields)
 TEST_F(BackendTest, StoppingEndsEngineCallsAndWaits)
 {
     engine.set("/sdapi/v1/txt2img", {200, "", true});
-    auto send = [this](httplib::Client &client) {
-        const QJsonObject parameters = generationParameters();
-        const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
-        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
-    };
     httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port());
-    auto running = std::async(std::launch::async, [&] { return send(first); });
+    auto running = std::async(std::launch::async, [&] { return textToImageFrom(first); });
     ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
-    auto waiting = std::async(std::launch::async, [&] { return send(second); });
+    auto waiting = std::async(std::launch::async, [&] { return textToImageFrom(second); });
     ASSERT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
 
     service->stop(); // returns although the engine still holds its request

@@ -72,6 +72,8 @@ TEST(ServiceExecutableTest, RefusesMissingOrMalformedSettingsNamingTheField)
          "backend.url"},
         {"bad --backend", {"--settings", writeFile(dir, "valid.json", valid.toJson()), "--backend", "127.0.0.1:7860"},
          "backend address"},
+        {"bad --announce", {"--settings", dir.filePath("valid.json"), "--announce", "http://front/path"}, "--announce"},
+        {"bad --slots", {"--settings", dir.filePath("valid.json"), "--slots", "0"}, "--slots"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

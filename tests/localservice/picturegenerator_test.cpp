@@ -98,3 +98,55 @@ TEST(PictureGeneratorTest, NegativePromptTakesAMoodAway)
     withoutSunset.negativePrompt = QStringLiteral("sunset");
     EXPECT_GT(coolness(generatePicture(withoutSunset)), coolness(generatePicture(plain)) + 20);
 }
+
+namespace {
+double mean(const QImage &image, int (*channel)(QRgb))
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += channel(image.pixel(x, y));
+    return sum / (double(image.width()) * image.height());
+}
+
+double brightness(const QImage &image) { return mean(image, qGray); }
+double greenness(const QImage &image)
+{
+    return mean(image, [](QRgb p) { return qGreen(p) - (qRed(p) + qBlue(p)) / 2; });
+}
+double redShare(const QImage &image)
+{
+    return mean(image, [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60 ? 1 : 0; });
+}
+
+// Share of stone-grey pixels in the lower third, where a meadow is green.
+double stoneShare(const QImage &image)
+{
+    int stone = 0;
+    for (int y = image.height() * 2 / 3; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            stone += c.hsvSaturation() < 40 && c.value() > 90;
+        }
+    return double(stone) / (double(image.width()) * (image.height() - image.height() * 2 / 3));
+}
+} // namespace
+
+TEST(PictureGeneratorTest, WordsChangeWhatTheySay)
+{
+    EXPECT_GT(brightness(generatePicture(request(QStringLiteral("a fox in the snow")))),
+              brightness(generatePicture(request(QStringLiteral("a fox at night")))) + 60);
+    EXPECT_GT(greenness(generatePicture(request(QStringLiteral("a deer in a forest")))),
+              greenness(generatePicture(request(QStringLiteral("a deer in the desert")))) + 20);
+
+    PictureRequest red = request(QStringLiteral("a red car by a red house under a red sky"));
+    EXPECT_GT(redShare(generatePicture(red)), 0.05);
+    red.negativePrompt = QStringLiteral("red");
+    EXPECT_LT(redShare(generatePicture(red)), 0.002);
+
+    // A subject the prompt names is drawn; the negative prompt takes it out again.
+    PictureRequest castle = request(QStringLiteral("a castle in a meadow"));
+    EXPECT_GT(stoneShare(generatePicture(castle)), 0.1);
+    castle.negativePrompt = QStringLiteral("castle");
+    EXPECT_LT(stoneShare(generatePicture(castle)), 0.01);
+}

@@ -23,6 +23,9 @@ TEST(RequestHeadTest, FindsTheEndOfTheHeadAndTheBodyLength)
     EXPECT_EQ(scan.head.headBytes, head.size());
     EXPECT_EQ(scan.head.bodyBytes, 12u);
     EXPECT_EQ(scan.head.forwarded, head);
+    EXPECT_EQ(scan.head.value("content-length"), "12");
+    EXPECT_EQ(scan.head.value("Host"), "x");
+    EXPECT_EQ(scan.head.value("Authorization"), std::nullopt);
 }
 
 TEST(RequestHeadTest, DropsRangeAndExpectFromTheForwardedHead)

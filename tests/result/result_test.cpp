@@ -21,9 +21,10 @@ TEST_F(ResultFixture, FirstGenerationShowsThePictureAndClearsTheSharedPrompt)
     EXPECT_EQ(result->promptText(), "a lighthouse at dusk");
     EXPECT_TRUE(result->canUpscale());
     EXPECT_FALSE(result->canDelete());
+    // The rating timer waits for the reveal to finish.
+    EXPECT_EQ(result->ratingPending(), result->blurRadius() == 0);
     EXPECT_TRUE(manager._model->prompt.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return result->fileSizeText().endsWith("KB"); }));
-    // The rating timer runs once the reveal has finished.
     EXPECT_TRUE(waitUntil([&] { return result->blurRadius() == 0; }, 2000));
     EXPECT_TRUE(result->ratingPending());
 }

@@ -12,7 +12,7 @@ struct Call {
 ResultAlert::Content card(bool closable, ResultAlert::Style style = ResultAlert::Style::Card)
 {
     ResultAlert::Content content{style, QStringLiteral("Error"), Qt::white, QStringLiteral("Unknown Error")};
-    content.choices = {{QStringLiteral("Try Again")}, {QStringLiteral("Cancel")}};
+    content.choices = {{QStringLiteral("Try Again")}, {QStringLiteral("Cancel"), Qt::white, true}};
     content.closable = closable;
     return content;
 }
@@ -20,7 +20,7 @@ ResultAlert::Content card(bool closable, ResultAlert::Style style = ResultAlert:
 
 TEST(ResultAlert, EachWayOfLeavingCallsCompletionAsSpecified)
 {
-    enum Action { chooseSecond, closeControl, touchOutside };
+    enum Action { chooseSecond, closeControl, touchOutside, escape };
     const struct {
         Action action;
         bool closable;
@@ -33,6 +33,9 @@ TEST(ResultAlert, EachWayOfLeavingCallsCompletionAsSpecified)
         {closeControl, false, ResultAlert::Style::Card, std::nullopt, false}, // no close control
         {touchOutside, false, ResultAlert::Style::Card, std::nullopt, true},
         {touchOutside, false, ResultAlert::Style::Alert, std::nullopt, false}, // alerts stay
+        {escape, true, ResultAlert::Style::Card, Call{0, true}, true},        // as the close control
+        {escape, false, ResultAlert::Style::Card, Call{1, false}, true},      // "Cancel"
+        {escape, false, ResultAlert::Style::Alert, Call{1, false}, true},
     };
     for (const auto &c : cases) {
         ResultAlertStack stack;
@@ -44,6 +47,7 @@ TEST(ResultAlert, EachWayOfLeavingCallsCompletionAsSpecified)
         case chooseSecond: alert->choose(1); break;
         case closeControl: alert->close(); break;
         case touchOutside: alert->touchOutside(); break;
+        case escape: EXPECT_TRUE(alert->dismiss()); break;
         }
         ASSERT_EQ(calls.size(), c.expected ? 1 : 0) << int(c.action);
         if (c.expected) {

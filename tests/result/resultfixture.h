@@ -70,7 +70,7 @@ protected:
             ResultServices &services = dependencies.services;
             services.cancelRunning = nullptr;
             const auto counted = [this](ResultServices::Completion done) {
-                return [this, done](std::optional<QImage> image, int status) {
+                return [this, done](std::optional<QImage> image, ServiceStatus status) {
                     ++answers;
                     done(std::move(image), status);
                 };

@@ -1,12 +1,15 @@
 // The road of one picture through the app's window, headless, against the local service:
 // home -> prompt -> Generate -> the picture -> Again -> "Done" -> "Save" -> the project in
-// "data.json"; double clicks start one request, and faded-out controls take no clicks.
+// "data.json"; double clicks start one request, and faded-out controls take no clicks. The
+// loading look and its loop; the strip's companion row; the reveal of a picture moves nothing.
 #include "localserviceapp.h"
+#include "navigator.h"
 #include "quickui.h"
 #include "result.h"
 #include "returninguser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,21 +25,46 @@ bool doubleClickWhenShown(QQuickWindow *window, const char *name)
                            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     return item;
 }
+
+// Where the picture and its prompt stand in the window.
+QList<QRectF> layoutOf(QQuickWindow *window)
+{
+    QList<QRectF> rects;
+    for (const char *name : {"picture", "promptLabel", "regenerationStrip"}) {
+        const QQuickItem *item = find(window, name);
+        rects.append(item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF());
+    }
+    return rects;
+}
+
+// The app with its history in a fresh folder and the local service on loopback.
+class ResultUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start({.testControl = true}));
+        startAsReturningUser();
+        window = activeAppWindow(engine);
+        ASSERT_TRUE(window);
+    }
+    bool typePrompt(const QByteArray &text)
+    {
+        if (!tapWhenShown(window, "promptInput"))
+            return false;
+        typeInto(window, find(window, "promptInput"), text);
+        return true;
+    }
+
+    LocalServiceApp app;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
 } // namespace
 
-TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
+TEST_F(ResultUi, OnePictureFromPromptToTheSavedHistory)
 {
-    // GIVEN the app with its history in a fresh folder and the local service on loopback
-    LocalServiceApp app;
-    ASSERT_TRUE(app.start({.testControl = true}));
-    startAsReturningUser();
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = activeAppWindow(engine);
-    ASSERT_TRUE(window);
-
     // WHEN a prompt is typed and Generate double-clicked
-    ASSERT_TRUE(tapWhenShown(window, "promptInput"));
-    typeInto(window, find(window, "promptInput"), "a lighthouse at dusk");
+    ASSERT_TRUE(typePrompt("a lighthouse at dusk"));
     ASSERT_TRUE(doubleClickWhenShown(window, "generateButton"));
 
     // THEN one result screen asks once and shows the picture, revealed out of its blur
@@ -94,4 +122,93 @@ TEST(ResultUi, OnePictureFromPromptToTheSavedHistory)
         EXPECT_TRUE(json.contains(name.toUtf8())) << name.toStdString();
         EXPECT_FALSE(QImage(QDir(app.store->imageDirectory()).filePath(name)).isNull()) << name.toStdString();
     }
+}
+
+TEST_F(ResultUi, TheLoadingLoopStartsAFifthOfASecondAfterTheLoadingLook)
+{
+    // WHEN a prompt is generated, the service taking its time
+    app.service->queueFault("/txt2img", {.delayMs = 1500});
+    ASSERT_TRUE(typePrompt("a slow tide"));
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+
+    // THEN the loading look shows its first frames at once and its loop starts 0.2 s later
+    EXPECT_TRUE(result->isFlicker());
+    EXPECT_EQ(result->flickerFrame(), 0);
+    EXPECT_FALSE(result->loopRunning());
+    ASSERT_TRUE(waitUntil([&] { return result->flickerFrame() != 0; }, 3000));
+    EXPECT_GE(sinceShown.elapsed(), Result::flickerMilliseconds);
+    EXPECT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 15000));
+}
+
+TEST_F(ResultUi, TheCompanionRowShowsTheTappedGeneration)
+{
+    // GIVEN a saved project of three generations, each its own colour, opened from the gallery
+    auto project = Project::create();
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
+    for (const QColor &colour : colours) {
+        QImage picture(256, 256, QImage::Format_RGB32);
+        picture.fill(colour);
+        auto model = Model::create();
+        model->setImageOutput(picture);
+        project->re_generate.append(model);
+    }
+    ModelManager::shared()._openProject = project;
+    Navigator::shared().openResult(Navigator::Art);
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+
+    // WHEN the third thumbnail of the row in the top bar is tapped
+    ASSERT_TRUE(shownItem(window, "regenerationStack"));
+    QQuickItem *third = find(window, "stackThumb_2");
+    ASSERT_TRUE(third);
+    tap(window, third); // unmarked thumbnails stand at 0.6
+
+    // THEN the screen shows the third generation, and the row marks it alone, as the strip does
+    ASSERT_TRUE(waitUntil([&] { return result->picture().pixelColor(8, 8) == colours[2]; }));
+    EXPECT_EQ(project->index, 2);
+    EXPECT_EQ(result->strip()->selectedRow(), 2);
+    QQuickItem *row = find(window, "regenerationStack");
+    ASSERT_TRUE(waitUntil([&] { return third->opacity() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem *thumb = findItem(row, QLatin1String(QByteArray("stackThumb_") + QByteArray::number(i)));
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(thumb->opacity(), i == 2 ? 1 : 0.6) << i;
+        const QQuickItem *border = findItem(thumb, QLatin1String("stackThumbBorder"));
+        EXPECT_EQ(border->property("border").value<QObject *>()->property("width").toReal(), i == 2 ? 3 : 0)
+            << i;
+    }
+}
+
+TEST_F(ResultUi, TheRevealOfEachPictureMovesNothing)
+{
+    ASSERT_TRUE(typePrompt("a lighthouse at dusk"));
+    app.service->queueFault("/txt2img", {.delayMs = 1500}); // time to look at the loading screen
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+    QQuickItem *tools = find(window, "againButton")->parentItem();
+
+    // The first picture, then a second one, which brings the delete tool.
+    for (int generations : {1, 2}) {
+        SCOPED_TRACE(generations);
+        ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Generating; }));
+        ASSERT_TRUE(waitUntil([&] { return !find(window, "navigation")->property("busy").toBool(); }));
+        const QList<QRectF> loading = layoutOf(window);
+        ASSERT_FALSE(loading.first().isEmpty());
+        ASSERT_TRUE(waitUntil([&] {
+            return result->state() == Result::State::Showing && result->blurRadius() == 0 &&
+                   fullyShown(tools);
+        }, 15000));
+        EXPECT_EQ(layoutOf(window), loading);
+        EXPECT_EQ(result->project()->re_generate.size(), generations);
+        if (generations == 1) {
+            app.service->queueFault("/txt2img", {.delayMs = 1500});
+            ASSERT_TRUE(tapWhenShown(window, "againButton"));
+        }
+    }
+    EXPECT_TRUE(find(window, "deleteButton"));
 }

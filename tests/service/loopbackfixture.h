@@ -14,6 +14,7 @@ protected:
     struct Outcome {
         std::optional<QImage> image;
         int status = -1;
+        QString reason;
         int reports = 0;
     };
 
@@ -38,9 +39,10 @@ protected:
     static std::shared_ptr<Outcome> start(const std::function<void(ServiceCompletion)> &request)
     {
         auto outcome = std::make_shared<Outcome>();
-        request([outcome](std::optional<QImage> image, int status) {
+        request([outcome](std::optional<QImage> image, ServiceStatus status) {
             outcome->image = std::move(image);
             outcome->status = status;
+            outcome->reason = status.reason;
             ++outcome->reports;
         });
         EXPECT_EQ(outcome->reports, 0) << "reported from inside the call";

@@ -1,5 +1,6 @@
 // The service client against the real local service on loopback: outcomes, sizes, hosts.
 #include "desktopattestationprovider.h"
+#include "fakeengine.h"
 #include "loopbackfixture.h"
 
 #include <QPainter>
@@ -12,6 +13,7 @@ struct Row {
     Fault fault;
     bool picture;
     int status;
+    QString reason = {}; // the service's one-line reason, as a sentence
 };
 } // namespace
 
@@ -42,7 +44,7 @@ TEST_F(StableDiffusionLoopback, GenerationOutcomes)
     const Row rows[] = {
         {"picture", {}, true, 200},
         {"200 with an HTML body", {.htmlBody = true}, false, 200},
-        {"403", {.status = 403}, false, 403},
+        {"403", {.status = 403}, false, 403, "Fault queued by a test"},
         {"500 with a picture", {.status = 500, .withPicture = true}, false, 500},
         {"dropped connection", {.dropConnection = true}, false, 200},
     };
@@ -55,6 +57,7 @@ TEST_F(StableDiffusionLoopback, GenerationOutcomes)
                 route == "/txt2img" ? textToImage(parameters(), client.get()) : imageToImage(picture(640, 480), client.get());
             EXPECT_EQ(outcome.image.has_value(), row.picture) << row.what << " " << route.toStdString();
             EXPECT_EQ(outcome.status, row.status) << row.what << " " << route.toStdString();
+            EXPECT_EQ(outcome.reason, row.reason) << row.what << " " << route.toStdString();
         }
     }
 }
@@ -153,16 +156,20 @@ TEST_F(StableDiffusionLoopback, CancelEndsTheRunningGenerationAsNoResponse)
     Outcome outcome = finish(cancelled, 1500);
     EXPECT_FALSE(outcome.image);
     EXPECT_EQ(outcome.status, 200);
+}
 
-    // Superseded: the next request's token build cancels it; the new one goes through.
-    m_service->queueFault("/img2img", {.delayMs = 2000});
-    QJsonObject p = parameters();
-    p.insert("strength", 0.5);
-    auto superseded = start([&](ServiceCompletion done) { m_client.imageToImage(picture(64, 64), p, done); });
-    const Outcome next = textToImage();
-    EXPECT_TRUE(next.image);
-    outcome = finish(superseded, 1500);
-    EXPECT_FALSE(outcome.image);
+TEST_F(StableDiffusionLoopback, TokensBuiltWhileAGenerationWaitsLeaveItRunning)
+{
+    m_service->queueFault("/txt2img", {.delayMs = 800});
+    auto waiting = start([&](ServiceCompletion done) { m_client.textToImage(parameters(), done); });
+    ASSERT_TRUE(waitUntil([&] { return m_service->requestCount("/txt2img") == 1; }));
+    // Tokens of both kinds (a progress poll, a resumed request) and a whole request beside it.
+    EXPECT_FALSE(m_client.buildToken({{"jti", "poll"}}, StableDiffusion::TokenKind::generation).isEmpty());
+    EXPECT_FALSE(m_client.buildToken({{"jti", "poll"}}, StableDiffusion::TokenKind::enhancement).isEmpty());
+    EXPECT_TRUE(run([&](ServiceCompletion done) { m_client.enhanceImage(picture(64, 64), done); }).image);
+
+    const Outcome outcome = finish(waiting, 3000);
+    EXPECT_TRUE(outcome.image);
     EXPECT_EQ(outcome.status, 200);
 }
 
@@ -209,4 +216,31 @@ TEST_F(StableDiffusionLoopback, HostsFollowTheConfigurationHost)
     configure(client, unreachable);
     client.discoverHosts();
     EXPECT_TRUE(waitUntil([&] { return client.hostURL == "https://" && client.enhanceHostURL == "https://"; }));
+}
+
+// A client whose own time-out is shorter than the engine takes still gets the picture: it waits
+// as long as the service announces a picture may take.
+TEST_F(StableDiffusionLoopback, PictureRequestsWaitAsLongAsTheServiceAnnounces)
+{
+    FakeEngine engine;
+    engine.set("/sdapi/v1/txt2img", {200, "", true});
+    LocalService::Options options;
+    options.backend = BackendSettings::fromUrl(engine.url(), nullptr);
+    options.backend->timeoutSeconds = 10;
+    const auto gateway = LocalService::start(m_settings, options);
+    ASSERT_TRUE(gateway);
+    DeploymentSettings settings = m_settings;
+    settings.configHost = gateway->baseUrl();
+    StableDiffusion client;
+    client.configure(settings, std::make_shared<CurlHttpClient>(CurlHttpClient::Options{.transferTimeoutMs = 500}));
+    client.discoverHosts();
+    ASSERT_TRUE(waitUntil([&] { return !client.hostURL.isEmpty(); }, 10000));
+
+    std::thread engineAnswers([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        engine.release();
+    });
+    const Outcome outcome = run([&](ServiceCompletion done) { client.textToImage(parameters(), done); });
+    engineAnswers.join();
+    EXPECT_TRUE(outcome.image) << outcome.status;
 }

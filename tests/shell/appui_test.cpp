@@ -1,5 +1,8 @@
-// The app's window, headless: type a prompt, tap Generate, see the result screen open.
+// The app's window, headless: type a prompt, tap Generate, see the result screen open; a prompt
+// of white space makes no picture on any screen.
+#include "localserviceapp.h"
 #include "modelmanager.h"
+#include "navigator.h"
 #include "quickui.h"
 #include "returninguser.h"
 
@@ -7,6 +10,19 @@
 #include <QIcon>
 #include <QScreen>
 #include <gtest/gtest.h>
+
+namespace {
+// Whether item or an item inside it shows text.
+bool showsText(QQuickItem *item, const QString &text)
+{
+    if (item->property("text").toString() == text)
+        return true;
+    for (QQuickItem *child : item->childItems())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+} // namespace
 
 TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
 {
@@ -38,6 +54,64 @@ TEST(AppUi, GenerateNeedsAPromptThenOpensTheResultScreen)
     const ProjectPtr project = ModelManager::shared()._openProject;
     ASSERT_TRUE(project);
     EXPECT_EQ(project->currentModel()->prompt, QStringLiteral("a lighthouse at dusk"));
+}
+
+TEST(AppUi, APromptOfWhiteSpaceMakesNoPictureOnAnyScreen)
+{
+    const struct Screen {
+        const char *name;
+        bool onboarding;          // the onboarding comes over the home screen
+        const char *opener;       // tapped to reach the prompt's screen, if any
+        const char *page, *input, *generate, *message;
+    } screens[] = {
+        {"home", false, nullptr, "homePage", "promptInput", "generateButton", "alertText"},
+        {"advanced", false, "advancedButton", "advancedPage", "promptInput", "generateButton", "alertText"},
+        {"onboarding", true, "continueButton", "onboardingPromptPage", "onboardingPromptInput",
+         "onboardingGenerate", "alertCard"},
+    };
+    const std::shared_ptr<PreferencesStore> preferences = PreferencesStore::shared();
+    for (const Screen &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        LocalServiceApp app;
+        PreferencesStore::setShared(app.preferences);
+        startAsReturningUser();
+        ASSERT_TRUE(app.start({.testControl = true}));
+        ModelManager::shared()._model = Model::create();
+        ModelManager::shared()._openProject = nullptr;
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = activeAppWindow(engine);
+        ASSERT_TRUE(window);
+
+        if (screen.onboarding) {
+            Navigator::shared().openOnboarding();
+            QQuickItem *layer = shownItem(window, "onboarding");
+            ASSERT_TRUE(layer);
+            ASSERT_TRUE(waitUntil([&] { return layer->mapToScene({0, 0}).y() == 0; })); // slid in
+        }
+        if (screen.opener) {
+            ASSERT_TRUE(tapWhenShown(window, screen.opener));
+        }
+        QQuickItem *page = shownItem(window, screen.page);
+        ASSERT_TRUE(page);
+        QTest::qWait(500); // the page's entrance
+        QQuickItem *input = findItem(page, QLatin1String(screen.input));
+        QQuickItem *generate = findItem(page, QLatin1String(screen.generate));
+        ASSERT_TRUE(input && generate);
+        tap(window, input);
+        ASSERT_TRUE(waitUntil([&] { return input->hasActiveFocus(); }));
+        typeInto(window, input, "   ");
+        ASSERT_EQ(ModelManager::shared()._model->prompt, QStringLiteral("   "));
+        tap(window, generate);
+
+        QQuickItem *message = shownItem(window, screen.message);
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(showsText(message, QStringLiteral("Please enter a prompt to create.")));
+        QTest::qWait(300); // a request would be on its way by now
+        EXPECT_EQ(find(window, "resultPage"), nullptr);
+        EXPECT_EQ(ModelManager::shared()._openProject, nullptr);
+        EXPECT_EQ(app.service->requestCount("/txt2img"), 0);
+    }
+    PreferencesStore::setShared(preferences);
 }
 
 TEST(AppUi, TheWindowFitsItsScreenAndHasAnIcon)

@@ -89,6 +89,8 @@ TEST(Startup, DeploymentFileIsRefusedNamingTheFieldAndNeverAKey)
         QJsonValue value; // undefined: the field is left out
     } cases[] = {
         {"configHost", QJsonValue(QJsonValue::Undefined)},
+        {"configHost", QStringLiteral("ftp://config.invalid")},
+        {"configHost", QStringLiteral("config.invalid")},
         {"generationKey", QStringLiteral("abc")},
         {"enhancementKey", QJsonValue(QJsonValue::Undefined)},
         {"jti", QStringLiteral("toolong1234")},
@@ -117,6 +119,9 @@ TEST(Startup, DeploymentFileIsRefusedNamingTheFieldAndNeverAKey)
     EXPECT_EQ(services->settings().generationKey, good.generationKey);
 
     EXPECT_FALSE(AppServices::start(dir.filePath(QStringLiteral("missing.json")), &error));
+    // An endless file is refused after its first 64 KiB, not read until memory runs out.
+    EXPECT_FALSE(AppServices::start(QStringLiteral("/dev/zero"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than 64 KiB"))) << error.toStdString();
 }
 
 TEST(Startup, LaunchAndEveryWindowConnectionDiscoverAndStartTheMonitor)

@@ -321,6 +321,83 @@ TEST_F(HistoryStoreTest, SaveProjectWritesThroughTheSharedStateAndAnnouncesThePo
     EXPECT_EQ(imageFiles().size(), 2);
 }
 
+TEST_F(HistoryStoreTest, TheFirstProjectsComeFirstAndTheLoadListsTheSameObjects)
+{
+    ASSERT_TRUE(store->loadHistory().isEmpty()); // opened once before: nothing left to migrate
+    QList<ProjectPtr> saved;
+    for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
+        saved.prepend(projectWithPicture(colour));
+        ASSERT_EQ(store->saveHistory(saved.first(), saved), std::nullopt);
+    }
+
+    // Through the shared state: the first projects are there before the whole history, which
+    // then lists them as the very objects the first screen shows.
+    NotificationCenter center;
+    ModelManager manager(makeStore(), &center);
+    QList<ProjectPtr> shownFirst;
+    QObject::connect(&manager, &ModelManager::firstProjectsLoaded, &manager, [&] {
+        if (shownFirst.isEmpty())
+            shownFirst = manager.firstProjects();
+    });
+    manager.loadHistoryInBackground();
+    ASSERT_TRUE(waitUntil([&] { return manager.isHistoryLoaded() && !shownFirst.isEmpty(); }));
+    const QList<ProjectPtr> history = manager.history();
+    ASSERT_EQ(history.size(), 3);
+    ASSERT_EQ(shownFirst.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(history.at(i), shownFirst.at(i));
+        EXPECT_EQ(history.at(i)->id, saved.at(i)->id);
+    }
+
+    // A first project whose record changed before the load is decoded again from the file.
+    const auto reader = makeStore();
+    const QList<ProjectPtr> first = reader->loadFirstProjects(2);
+    ASSERT_EQ(first.size(), 2);
+    QJsonArray records = readHistoryFile();
+    QJsonObject changed = records.at(0).toObject();
+    changed.insert("index", 0);
+    QJsonArray models = changed.value("models").toArray();
+    QJsonObject generation = models.at(0).toObject();
+    generation.insert("prompt", "changed elsewhere");
+    models.replace(0, generation);
+    changed.insert("models", models);
+    records.replace(0, changed);
+    writeHistoryFile(records);
+    const QList<ProjectPtr> loaded = reader->loadHistory();
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_NE(loaded.at(0), first.at(0));
+    EXPECT_EQ(loaded.at(0)->currentModel()->prompt, "changed elsewhere");
+    EXPECT_EQ(loaded.at(1), first.at(1));
+
+    // Projects of earlier versions still to be migrated come before the file's: none first.
+    preferences->setValue(PreferenceKeys::isGetPreviousVerData, false);
+    EXPECT_TRUE(makeStore()->loadFirstProjects(2).isEmpty());
+}
+
+TEST_F(HistoryStoreTest, ASavedPictureIsReadFromItsFileAfterwardsUnlessItChangedMeanwhile)
+{
+    NotificationCenter center;
+    ModelManager manager(store, &center);
+    auto saved = projectWithPicture(Qt::red);
+    auto changed = projectWithPicture(Qt::green);
+    manager.saveProject(saved);
+    manager.saveProject(changed);
+    changed->currentModel()->setImageOutput(filledImage(64, 48, Qt::yellow)); // an edit since
+    manager.waitForSaves();
+
+    const ModelPtr model = saved->currentModel();
+    ASSERT_TRUE(waitUntil([&] { return !model->storedImageOutput().filePath().isEmpty(); }));
+    EXPECT_TRUE(model->storedImageOutput().filePath().endsWith(*model->imageOutputName));
+    EXPECT_FALSE(model->storedImageOutput().isLoaded()) << "read only when it is needed";
+    const QColor read = model->imageOutput()->pixelColor(10, 10);
+    EXPECT_GT(read.red(), 240);
+    EXPECT_LT(read.green(), 20);
+    EXPECT_EQ(model->imageOutputPreview()->size(), Model::previewSize(QSize(64, 48)));
+
+    EXPECT_TRUE(changed->currentModel()->storedImageOutput().filePath().isEmpty());
+    EXPECT_EQ(changed->currentModel()->imageOutput()->pixelColor(10, 10), QColor(Qt::yellow));
+}
+
 TEST_F(HistoryStoreTest, ARecordThatCannotBeReadIsWrittenBackUnchangedWithItsPictures)
 {
     const QString picture = "CCCCCCCC-0000-4000-8000-000000000001_output.jpeg";
@@ -347,6 +424,36 @@ TEST_F(HistoryStoreTest, ARecordThatCannotBeReadIsWrittenBackUnchangedWithItsPic
     EXPECT_EQ(saved.at(2).toObject(), empty);
     EXPECT_TRUE(QFile::exists(imagePath(picture)));
     EXPECT_TRUE(makeStore()->loadHistory().size() == 1 && QFile::exists(imagePath(picture)));
+}
+
+TEST_F(HistoryStoreTest, RecordsWithOddlyWrittenPictureNamesKeepTheirFilesThroughEverySave)
+{
+    const QString output = "DDDDDDDD-0000-4000-8000-000000000001_output.jpeg";
+    const QString copy = "DDDDDDDD-0000-4000-8000-000000000001_outputPrv.jpeg";
+    const QString models = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QJsonObject{{"output", output}, {"outputPrv", copy}}}).toJson());
+    const struct Case {
+        const char *what;
+        QJsonObject record;
+    } cases[] = {
+        {"models as a text", {{"id", "TEXT"}, {"index", 0}, {"models", models}}},
+        {"names with a space and a folder",
+         {{"id", "NAMES"}, {"index", 0},
+          {"models", QJsonArray{QJsonObject{{"output", " " + output}, {"outputPrv", "images/" + copy}}}}}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeJpeg(imagePath(output), 8, 8) && writeJpeg(imagePath(copy), 8, 8));
+        writeHistoryFile(QJsonArray{c.record});
+        store = makeStore();
+        QList<ProjectPtr> history = store->loadHistory();
+        auto added = projectWithPicture(Qt::blue);
+        history.prepend(added);
+        ASSERT_EQ(store->saveHistory(added, history), std::nullopt) << c.what;
+        history.removeFirst();
+        ASSERT_EQ(store->saveHistory(nullptr, history), std::nullopt) << c.what;
+        EXPECT_EQ(readHistoryFile().last().toObject(), c.record) << c.what;
+        EXPECT_TRUE(QFile::exists(imagePath(output)) && QFile::exists(imagePath(copy))) << c.what;
+    }
 }
 
 // Two stores on one folder stand for two processes: each writes what it changed merged with

@@ -6,6 +6,7 @@
 #include "historycodec.h"
 #include "historystorefixture.h"
 #include "modelmanager.h"
+#include "needsrights.h"
 
 #include <QProcess>
 #include <cerrno>
@@ -127,7 +128,8 @@ protected:
 TEST_F(SaveFailureTest, AFullDiskFailsTheSaveKeepsTheHistoryAndALaterSaveWritesTheProject)
 {
     if (!mountSmallDisk(512))
-        GTEST_SKIP() << "mounting a small tmpfs needs root; run as root to check a full disk";
+        DREAMLOOM_SKIP_WITHOUT_RIGHTS(
+            "mounting a small tmpfs needs root; run as root to check a full disk");
     auto first = projectWithPicture(Qt::blue, true);
     ASSERT_EQ(store->saveHistory(first, {first}), std::nullopt);
     const auto before = snapshotOf(store->dataDirectory());
@@ -183,7 +185,7 @@ TEST_F(SaveFailureTest, AReadOnlyFolderFailsEverySaveAndStillLoads)
 {
     // As root the folder is made read-only by a remount, else by its permissions.
     if (!mountSmallDisk(512) && ::geteuid() == 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here, and permissions do not bind root";
+        DREAMLOOM_SKIP_WITHOUT_RIGHTS("cannot mount a tmpfs here, and permissions do not bind root");
     auto first = projectWithPicture(Qt::blue);
     ASSERT_EQ(store->saveHistory(first, {first}), std::nullopt);
     const auto before = snapshotOf(store->dataDirectory());
@@ -204,7 +206,7 @@ TEST_F(SaveFailureTest, AnUnreadableHistoryThatCannotBeMovedAsideFailsEverySave)
 {
     // A file mounted over "data.json" cannot be renamed (EBUSY); mounting needs root.
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to bind-mount a file over data.json";
+        DREAMLOOM_SKIP_WITHOUT_RIGHTS("needs root to bind-mount a file over data.json");
     const QString garbage = dir.filePath("garbage.json");
     QFile file(garbage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -214,7 +216,7 @@ TEST_F(SaveFailureTest, AnUnreadableHistoryThatCannotBeMovedAsideFailsEverySave)
     if (::mount(QFile::encodeName(garbage).constData(),
                 QFile::encodeName(store->historyFilePath()).constData(), nullptr, MS_BIND,
                 nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+        DREAMLOOM_SKIP_WITHOUT_RIGHTS(std::string("cannot bind-mount here: ") + std::strerror(errno));
     m_bound = store->historyFilePath();
     const auto before = snapshotOf(store->dataDirectory());
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "needsrights.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -13,14 +15,15 @@
 #include <unistd.h>
 
 // A fresh network namespace (with only a loopback interface, down) for the length of a test;
-// skipped where it cannot be made (no root, no "ip").
+// skipped where it cannot be made (no root, no "ip"), failed so under CI=true.
 class NetnsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_name = "dreamloom-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
         if (QProcess::execute("ip", {"netns", "add", m_name}) != 0)
-            GTEST_SKIP() << "cannot create a network namespace here (needs root and iproute2)";
+            DREAMLOOM_SKIP_WITHOUT_RIGHTS(
+                "cannot create a network namespace here (needs root and iproute2)");
         m_created = true;
     }
 

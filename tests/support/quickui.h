@@ -3,6 +3,7 @@
 #include "appwindow.h"
 #include "eventloop.h"
 
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -70,6 +71,19 @@ inline QQuickItem *shownItem(QQuickWindow *window, const char *name, int timeout
     QQuickItem *item = nullptr;
     waitUntil([&] { return (item = find(window, name)) && fullyShown(item); }, timeoutMs);
     return item;
+}
+
+// Waits until the window has drawn no new frame for quietMs (its animations and transitions
+// have ended); false when it still moved after timeoutMs.
+inline bool waitForStill(QQuickWindow *window, int quietMs = 100, int timeoutMs = 5000)
+{
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const QMetaObject::Connection frames = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&sinceFrame] { sinceFrame.restart(); });
+    const bool still = waitUntil([&] { return sinceFrame.elapsed() >= quietMs; }, timeoutMs);
+    QObject::disconnect(frames);
+    return still;
 }
 
 // A held press at the item's centre, so that two taps in a row are not taken for a double click.

@@ -1,16 +1,19 @@
 // The view toolkit's behaviours that carry logic: hit-testing, highlight-stack posting,
-// transient message timing, press feedback, the nearest-screen lookup, outside-touch detection
-// and the notification bridge.
+// transient message timing, press feedback, the nearest-screen lookup, outside-touch detection,
+// the notification bridge and the folder the photo picker opens in.
 #include "eventloop.h"
 #include "highlightstack.h"
 #include "hitarea.h"
 #include "notificationbridge.h"
+#include "photopickerdialog.h"
 #include "pointdetect.h"
 #include "toolkit.h"
 #include "transientmessage.h"
 
 #include <QAbstractAnimation>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -230,4 +233,26 @@ TEST(Toolkit, NotificationBridgeCarriesObjects)
     center.post(QStringLiteral("other"));
     ASSERT_EQ(posted.count(), 1);
     EXPECT_EQ(posted.at(0).at(0).toLongLong(), 1);
+}
+
+TEST(Toolkit, PhotoPickerOpensInPicturesThenWhereTheLastPictureCameFrom)
+{
+    PhotoPickerDialog &dialog = *PhotoPickerDialog::shared();
+    QDir home = QDir::home(); // the test's own
+    const QString pictures = home.filePath(QStringLiteral("Pictures"));
+    ASSERT_FALSE(QFileInfo::exists(pictures));
+    EXPECT_EQ(dialog.startFolder(), QUrl::fromLocalFile(home.absolutePath())) << "no Pictures folder";
+    ASSERT_TRUE(home.mkpath(QStringLiteral("Pictures/Holiday")));
+    EXPECT_EQ(dialog.startFolder(), QUrl::fromLocalFile(pictures));
+
+    QString chosen;
+    dialog.present([&](const QString &file) { chosen = file; });
+    const QString photo = home.filePath(QStringLiteral("Pictures/Holiday/beach.jpg"));
+    dialog.finish(QUrl::fromLocalFile(photo));
+    EXPECT_EQ(chosen, photo);
+    EXPECT_EQ(dialog.startFolder(), QUrl::fromLocalFile(home.filePath(QStringLiteral("Pictures/Holiday"))));
+
+    ASSERT_TRUE(QDir(home.filePath(QStringLiteral("Pictures/Holiday"))).removeRecursively());
+    EXPECT_EQ(dialog.startFolder(), QUrl::fromLocalFile(pictures)) << "the last folder is gone";
+    ASSERT_TRUE(QDir(pictures).removeRecursively());
 }

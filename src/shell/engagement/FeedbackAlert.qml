@@ -67,7 +67,11 @@ Layer {
                 text: form.sent ? qsTr("Done") : qsTr("Send")
                 color: Colors.color("Primary")
                 font: Fonts.font("Gelion-SemiBold", 17)
-                TapHandler { onTapped: form.sent ? root.closed() : form.send(field.text) }
+                ButtonArea {
+                    anchors.margins: -8
+                    name: parent.text
+                    onTapped: form.sent ? root.closed() : form.send(field.text)
+                }
             }
         }
     }

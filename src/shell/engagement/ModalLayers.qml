@@ -32,6 +32,23 @@ Item {
     function screenStack() {
         return d.onboarding ? d.onboarding.screens : root.stack
     }
+    // Escape: the top layer leaves as its own way out does; false when none is up.
+    function back() {
+        const shown = root.children
+        for (let i = shown.length - 1; i >= 0; --i) {
+            const layer = shown[i]
+            if (!layer.visible || !layer.closed)
+                continue
+            if (layer.back)
+                layer.back()
+            else if (layer.done)
+                layer.done()
+            else
+                layer.closed()
+            return true
+        }
+        return false
+    }
     function homeAppeared() {
         if (d.onboarding || Toolkit.modalLayerShown() || root.stack.depth !== 1)
             return

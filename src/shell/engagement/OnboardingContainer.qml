@@ -23,6 +23,13 @@ Layer {
             return
         stack.push(resultPage, { mode: Result.Mode.Onboarding, rect: rect })
     }
+    // Escape: the onboarding's screen on top goes back one step where it can; the first pages
+    // stay (the onboarding leaves through its own controls).
+    function back() {
+        const page = stack.currentItem
+        if (page && page.back)
+            page.back()
+    }
     function close() {
         if (d.leaving)
             return

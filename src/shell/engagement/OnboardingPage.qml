@@ -81,7 +81,11 @@ Item {
                     text: qsTr("Copy")
                     color: Colors.color("Primary")
                     font: Fonts.font("Gelion-SemiBold", 14)
-                    TapHandler { onTapped: onboarding.copy() }
+                    ButtonArea {
+                        anchors.margins: -6
+                        name: qsTr("Copy the prompt")
+                        onTapped: onboarding.copy()
+                    }
                 }
             }
             Text {

@@ -15,12 +15,17 @@ Item {
 
     Onboarding_2 {
         id: page
-        onTextReset: input.text = page.text
+        onTextReset: {
+            input.text = page.text
+            input.cursorPosition = input.length // typing continues after the text
+        }
         onFocusRequested: if (!input.activeFocus) input.forceActiveFocus()
     }
 
     // A tap outside the text view and the random button ends editing.
     TapHandler { onTapped: input.focus = false }
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("Your first prompt")
 
     Column {
         id: heading
@@ -72,6 +77,10 @@ Item {
                 font: Fonts.font("Gelion-Regular", 17)
                 wrapMode: TextEdit.Wrap
                 background: null
+                activeFocusOnTab: true
+                Accessible.name: qsTr("Prompt")
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 onTextChanged: page.textChanged(text)
                 onActiveFocusChanged: activeFocus
                     ? page.keyboardWillShow(Qt.inputMethod.keyboardRectangle.height)
@@ -85,7 +94,11 @@ Item {
             text: qsTr("Random")
             color: Colors.color("Primary")
             font: Fonts.font("Gelion-SemiBold", 15)
-            TapHandler { onTapped: page.randomInspire() }
+            ButtonArea {
+                anchors.margins: -6
+                name: qsTr("Random prompt")
+                onTapped: page.randomInspire()
+            }
         }
     }
 

@@ -16,6 +16,9 @@ Layer {
 
     signal closed()
 
+    // Escape: the card leaves without an answer ("didRate" stays unset).
+    function back() { leave.start() }
+
     objectName: "ratingCard"
     modal: true
     body: popupView
@@ -115,6 +118,16 @@ Layer {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
+            Text {
+                objectName: "ratingNote"
+                visible: text.length > 0
+                width: parent.width
+                text: rating.note
+                color: Colors.color("Gray50")
+                font: Fonts.font("Gelion-Regular", 13)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
             Item { width: 1; height: 12 }
 
             // buttons1: how was it.
@@ -138,6 +151,7 @@ Layer {
                         backgroundColor: Colors.color("Dropdown")
                         highLightColor: Colors.color("Gray30")
                         text: modelData.face + "\n" + modelData.text
+                        name: modelData.text
                         font: Fonts.font("Gelion-Medium", 15)
                         onTapped: {
                             if (face.modelData.name === "sadButton") rating.sadTouched()
@@ -154,6 +168,7 @@ Layer {
                 spacing: 10
                 CustomButton {
                     objectName: "emailButton"
+                    visible: rating.actionOffered
                     width: parent.width
                     cornerRadius: 24
                     gradientStart: Colors.color("Gradient_1")
@@ -179,6 +194,7 @@ Layer {
                 spacing: 10
                 CustomButton {
                     objectName: "rateButton"
+                    visible: rating.actionOffered
                     width: parent.width
                     cornerRadius: 24
                     gradientStart: Colors.color("Gradient_1")

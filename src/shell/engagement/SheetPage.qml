@@ -80,7 +80,11 @@ Layer {
                 text: qsTr("Done")
                 color: Colors.color("Primary")
                 font: Fonts.font("Gelion-SemiBold", 16)
-                TapHandler { onTapped: behaviour.done() }
+                ButtonArea {
+                    anchors.margins: -8
+                    name: qsTr("Done")
+                    onTapped: behaviour.done()
+                }
             }
             DragHandler {
                 id: drag

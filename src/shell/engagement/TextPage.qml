@@ -41,7 +41,10 @@ SheetPage {
                     Item {
                         objectName: "faqRow" + row.index
                         width: parent.width
-                        height: row.rowHeight
+                        // Open, the whole answer; closed, at least the whole question.
+                        height: row.icon === "Hide"
+                                ? Math.max(row.rowHeight, content.implicitHeight)
+                                : Math.max(row.rowHeight, content.topPadding + header.height + 11)
                         clip: true
                         Behavior on height { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
 
@@ -74,7 +77,10 @@ SheetPage {
                                     font: Fonts.font("Gelion-Medium", 18)
                                     Behavior on rotation { NumberAnimation { duration: 350 } }
                                 }
-                                TapHandler {
+                                ButtonArea {
+                                    role: Accessible.Button
+                                    name: row.question
+                                    description: row.icon === "Hide" ? qsTr("Hide the answer") : qsTr("Show the answer")
                                     onTapped: (root.guides ? guideRows : faqs).toggle(row.index, content.implicitHeight)
                                 }
                             }
@@ -84,6 +90,9 @@ SheetPage {
                                 color: Colors.color("Gray70")
                                 font: Fonts.font("Gelion-Regular", 13)
                                 wrapMode: Text.Wrap
+                                // A closed row shows no sliver of its answer.
+                                opacity: row.icon === "Hide" ? 1 : 0
+                                Behavior on opacity { NumberAnimation { duration: 200 } }
                             }
                         }
                     }

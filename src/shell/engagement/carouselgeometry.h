@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 // The arithmetic of the onboarding carousel: 1000 cells in one row, cell i showing entry
-// i mod n; cells 226:300 as wide as the strip is high, a gap between them; the strip starts
-// near its middle on entry 0 and always comes to rest with one cell centred. Offsets are the
-// strip's content offsets, in points.
+// i mod n; cells 226:300 as wide as the strip is high (in whole points), a gap between them;
+// the strip starts near its middle on entry 0 and always comes to rest with one cell centred.
+// Offsets are the strip's content offsets, in points.
 struct CarouselGeometry {
     static constexpr int itemCount = 1000;
     // The fast deceleration of a fling: the speed left after each millisecond.
@@ -15,7 +16,10 @@ struct CarouselGeometry {
     double width = 0;   // W, the strip's width
     double spacing = 0; // s, the gap between cells
 
-    double cellWidth() const { return height * 226 / 300; }
+    // Whole points: the list view places cells far from the ones it has laid out by their
+    // average width rounded to a whole point, so a fractional width would put the middle cell
+    // up to 250 points away from where this arithmetic has it.
+    double cellWidth() const { return std::round(height * 226 / 300); }
     // The entry cell item shows (entries must be at least 1).
     static int entryOf(int item, int entries) { return item % entries; }
     // The cell centred first: entries x round(500 / entries), which shows entry 0.

@@ -39,7 +39,7 @@ void Onboarding_2::keyboardWillShow(qreal keyboardHeight)
 void Onboarding_2::keyboardWillHide()
 {
     setBottomInset(0);
-    setHighlightEnabled(m_model->prompt.trimmed().isEmpty());
+    setHighlightEnabled(PromptRules::isBlank(m_model->prompt));
 }
 
 void Onboarding_2::randomInspire()
@@ -51,7 +51,7 @@ void Onboarding_2::randomInspire()
 
 bool Onboarding_2::generate()
 {
-    if (m_model->prompt.isEmpty()) {
+    if (PromptRules::isBlank(m_model->prompt)) {
         m_alerts->show({.style = ResultAlert::Style::Alert,
                         .title = QStringLiteral("Prompt empty!"),
                         .message = QStringLiteral("Please enter a prompt to create."),

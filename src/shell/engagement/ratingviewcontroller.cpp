@@ -15,6 +15,7 @@ RatingViewController::RatingViewController(std::shared_ptr<PreferencesStore> pre
 {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(hideMilliseconds);
+    connect(&m_ux, &UX::addressesChanged, this, &RatingViewController::pageChanged);
 }
 
 void RatingViewController::setPresenter(QObject *presenter)
@@ -33,6 +34,26 @@ QString RatingViewController::question() const
 QString RatingViewController::subtitle() const
 {
     return m_page >= 0 ? subs.value(m_page) : QString();
+}
+
+bool RatingViewController::actionOffered() const
+{
+    switch (m_page) {
+    case 1:
+        return m_ux.canSendFeedback();
+    case 2:
+        return m_ux.canRate();
+    default:
+        return true;
+    }
+}
+
+QString RatingViewController::note() const
+{
+    if (actionOffered())
+        return {};
+    return m_page == 1 ? QStringLiteral("This copy of Dreamloom has no support address to write to.")
+                       : QStringLiteral("This copy of Dreamloom has no store page to rate it on.");
 }
 
 void RatingViewController::appear()
@@ -85,7 +106,7 @@ void RatingViewController::dismissTouched()
 void RatingViewController::emailTouched()
 {
     const QPointer<QObject> presenter = m_presenter;
-    if (!presenter)
+    if (!presenter || !actionOffered())
         return;
     markRated();
     emit closeRequested(false);
@@ -94,6 +115,8 @@ void RatingViewController::emailTouched()
 
 void RatingViewController::rateTouched()
 {
+    if (!actionOffered())
+        return;
     markRated();
     emit closeRequested(true);
     m_ux.requestReview();

@@ -21,6 +21,8 @@ class RatingViewController : public QObject {
     Q_PROPERTY(QString question READ question NOTIFY pageChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY pageChanged)
     Q_PROPERTY(bool cardShown READ cardShown NOTIFY cardShownChanged)
+    Q_PROPERTY(bool actionOffered READ actionOffered NOTIFY pageChanged)
+    Q_PROPERTY(QString note READ note NOTIFY pageChanged)
     Q_PROPERTY(int hideDuration MEMBER hideMilliseconds CONSTANT)
     Q_PROPERTY(int showDuration MEMBER showMilliseconds CONSTANT)
     Q_PROPERTY(int hiddenOffset MEMBER offsetTransform CONSTANT)
@@ -47,6 +49,10 @@ public:
     QString question() const;
     QString subtitle() const;
     bool cardShown() const { return m_cardShown; }
+    // Whether the page's main button ("Write to us", "Rate Dreamloom") can work on this
+    // deployment; where it cannot, it is not offered and note says why.
+    bool actionOffered() const;
+    QString note() const;
 
     // The screen has appeared; the first time, page 0 comes in.
     Q_INVOKABLE void appear();

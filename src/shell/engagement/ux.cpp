@@ -13,6 +13,19 @@
 #include <QQmlEngine>
 #include <QtDebug>
 
+namespace {
+// Whether a web or mail address names a real place: not empty, and not under ".invalid", the
+// name that never resolves (the embedded default's addresses).
+bool isReachable(const QString &address)
+{
+    const QString host = address.contains(QLatin1String("://")) ? QUrl(address).host()
+                                                                : address.section(u'@', -1);
+    const QString name = host.endsWith(u'.') ? host.chopped(1) : host;
+    return !name.isEmpty() && name.compare(QLatin1String("invalid"), Qt::CaseInsensitive) != 0 &&
+           !name.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive);
+}
+} // namespace
+
 UX::UX(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_dependencies(std::move(dependencies))
 {
@@ -42,6 +55,27 @@ void UX::configure(const DeploymentSettings &settings)
         StoreReview::setStandard(
             std::make_shared<StorePageReview>(dependencies.storePage, dependencies.opener));
     dependencies.review = StoreReview::standard();
+    emit shared().addressesChanged();
+}
+
+bool UX::canShare() const
+{
+    return isReachable(m_dependencies.storePage.toString());
+}
+
+bool UX::canFollow() const
+{
+    return isReachable(m_dependencies.socialPage.toString());
+}
+
+bool UX::canSendFeedback() const
+{
+    return isReachable(m_dependencies.supportMail);
+}
+
+bool UX::canRate() const
+{
+    return m_dependencies.review && canShare();
 }
 
 bool UX::checkRating(QObject *presenter)

@@ -24,6 +24,12 @@ class UX : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // Which entries can work on this deployment: the embedded default has no real store page,
+    // social page or support address, and offers none of them.
+    Q_PROPERTY(bool canShare READ canShare NOTIFY addressesChanged)
+    Q_PROPERTY(bool canFollow READ canFollow NOTIFY addressesChanged)
+    Q_PROPERTY(bool canSendFeedback READ canSendFeedback NOTIFY addressesChanged)
+    Q_PROPERTY(bool canRate READ canRate NOTIFY addressesChanged)
 public:
     static inline const QString feedbackSubject = QStringLiteral("Dreamloom Feedback");
 
@@ -56,6 +62,12 @@ public:
 
     const Dependencies &dependencies() const { return m_dependencies; }
 
+    bool canShare() const;
+    bool canFollow() const;
+    bool canSendFeedback() const;
+    // A review can be asked for: a review service and a store page to rate on.
+    bool canRate() const;
+
     // Until "didRate" is set, presents the rating card from presenter. Logs the decision;
     // returns whether the card was asked for.
     Q_INVOKABLE bool checkRating(QObject *presenter);
@@ -71,6 +83,9 @@ public:
     Q_INVOKABLE bool follow();
     // The platform's review request, where there is one.
     void requestReview();
+
+signals:
+    void addressesChanged();
 
 private:
     Dependencies m_dependencies;

@@ -61,6 +61,14 @@ TEST(CarouselGeometry, CentresAndFades)
     }
 }
 
+TEST(CarouselGeometry, CellsAreWholePointsWide)
+{
+    // A tablet's strip: 345.6 high would make cells 260.35 wide.
+    const CarouselGeometry g{345.6, 1024, 14};
+    EXPECT_DOUBLE_EQ(g.cellWidth(), 260);
+    EXPECT_DOUBLE_EQ(g.centringOffset(500), 500 * 274 + 130 - 512);
+}
+
 TEST(CarouselGeometry, ComesToRestWithACellCentred)
 {
     const CarouselGeometry g = strip();

@@ -23,9 +23,9 @@ protected:
         d.pasteboard = pasteboard;
         d.review = review;
         d.navigator = &Navigator::shared();
-        d.supportMail = QStringLiteral("support@dreamloom.invalid");
-        d.storePage = QUrl(QStringLiteral("https://dreamloom.invalid/app"));
-        d.socialPage = QUrl(QStringLiteral("https://dreamloom.invalid/social"));
+        d.supportMail = QStringLiteral("support@example.com");
+        d.storePage = QUrl(QStringLiteral("https://example.com/dreamloom"));
+        d.socialPage = QUrl(QStringLiteral("https://example.com/dreamloom-social"));
         return d;
     }
     bool flag(const QString &key) { return preferences->flag(key); }

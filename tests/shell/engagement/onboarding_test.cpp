@@ -170,15 +170,20 @@ TEST_F(OnboardingPages, GenerateOpensTheResultScreenInTheOnboardingMode)
     EXPECT_EQ(page.alerts()->top()->choiceTexts(), QStringList{QStringLiteral("Got it!")});
     EXPECT_EQ(results.size(), 0);
 
-    // Only spaces are a prompt: a project opens.
+    // White space alone is no prompt either; words with spaces around them are.
+    page.textChanged(QStringLiteral(" \t "));
+    EXPECT_FALSE(page.generate());
+    EXPECT_EQ(results.size(), 0);
     page.textChanged(QStringLiteral("  "));
+    EXPECT_FALSE(page.generate());
+    page.textChanged(QStringLiteral(" a "));
     EXPECT_TRUE(page.generate());
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results.first().at(0).value<Navigator::ResultMode>(), Navigator::Onboarding);
     const ProjectPtr project = manager._openProject;
     ASSERT_TRUE(project);
     ASSERT_EQ(project->re_generate.size(), 1);
-    EXPECT_EQ(project->currentModel()->prompt, QStringLiteral("  "));
+    EXPECT_EQ(project->currentModel()->prompt, QStringLiteral(" a "));
     EXPECT_NE(project->currentModel()->id, manager._model->id); // a copy with an id of its own
 }
 

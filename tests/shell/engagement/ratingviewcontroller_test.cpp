@@ -95,3 +95,36 @@ TEST_F(RatingTest, EmailLeavesAtOnceAndOpensTheFeedback)
     EXPECT_FALSE(closes.first().at(0).toBool()); // without animation
     EXPECT_EQ(feedbacks.size(), 1);              // no mail program here: the feedback alert
 }
+
+TEST_F(RatingTest, WithoutRealAddressesTheCardSaysWhatItCannotDo)
+{
+    UX::Dependencies embedded = dependencies();
+    embedded.supportMail = QStringLiteral("support@dreamloom.invalid");
+    embedded.storePage = QUrl(QStringLiteral("https://dreamloom.invalid/app"));
+    UX placeholder(embedded);
+    QObject presenter;
+    const struct {
+        void (RatingViewController::*answer)();
+        void (RatingViewController::*action)();
+        int page;
+    } pages[] = {{&RatingViewController::sadTouched, &RatingViewController::emailTouched, 1},
+                 {&RatingViewController::happyTouched, &RatingViewController::rateTouched, 2}};
+    for (const auto &p : pages) {
+        RatingViewController card{preferences, placeholder};
+        card.setPresenter(&presenter);
+        QSignalSpy cardCloses(&card, &RatingViewController::closeRequested);
+        card.appear();
+        EXPECT_TRUE(card.actionOffered()) << "page 0 asks only how it was";
+        (card.*p.answer)();
+        ASSERT_TRUE(waitUntil([&] { return card.cardShown() && card.page() == p.page; }));
+
+        EXPECT_FALSE(card.actionOffered());
+        EXPECT_FALSE(card.note().isEmpty());
+        (card.*p.action)(); // a stray press (the button is not shown) does nothing
+        EXPECT_EQ(cardCloses.size(), 0);
+        EXPECT_FALSE(flag(PreferenceKeys::didRate));
+    }
+    EXPECT_EQ(review->requests, 0);
+    EXPECT_EQ(feedbacks.size(), 0);
+    EXPECT_TRUE(rating.note().isEmpty());
+}

@@ -1,5 +1,6 @@
 // The rating check and the feedback paths.
 #include "engagementfixture.h"
+#include "deploymentsettings.h"
 #include "feedbackform.h"
 
 using UXTest = EngagementFixture;
@@ -24,7 +25,7 @@ TEST_F(UXTest, FeedbackWithAMailProgramComposesToSupport)
     ux.sendFeedback();
 
     ASSERT_EQ(mail->drafts.size(), 1);
-    EXPECT_EQ(mail->drafts.first().recipient, QStringLiteral("support@dreamloom.invalid"));
+    EXPECT_EQ(mail->drafts.first().recipient, QStringLiteral("support@example.com"));
     EXPECT_EQ(mail->drafts.first().subject, QStringLiteral("Dreamloom Feedback"));
     EXPECT_EQ(feedbacks.size(), 0);
 }
@@ -44,10 +45,10 @@ TEST_F(UXTest, FeedbackWithoutMailAsksForTheTextAndSaysTruthfullyWhereItWent)
     EXPECT_TRUE(form.sent());
     EXPECT_FALSE(form.message().contains(QStringLiteral("received")));
     EXPECT_TRUE(form.message().contains(QStringLiteral("clipboard")));
-    EXPECT_TRUE(form.message().contains(QStringLiteral("support@dreamloom.invalid")));
+    EXPECT_TRUE(form.message().contains(QStringLiteral("support@example.com")));
     const QString copied = pasteboard->text().value_or(QString());
     EXPECT_TRUE(copied.contains(QStringLiteral("The random button is great")));
-    EXPECT_TRUE(copied.contains(QStringLiteral("support@dreamloom.invalid")));
+    EXPECT_TRUE(copied.contains(QStringLiteral("support@example.com")));
     EXPECT_TRUE(mail->drafts.isEmpty());
 }
 
@@ -81,5 +82,56 @@ TEST_F(UXTest, FollowOpensTheSocialPageWhereABrowserIsSetUp)
     EXPECT_FALSE(ux.follow());
     opener->handled = {QStringLiteral("https")};
     EXPECT_TRUE(ux.follow());
-    EXPECT_EQ(opener->opened, QList<QUrl>{QUrl(QStringLiteral("https://dreamloom.invalid/social"))});
+    EXPECT_EQ(opener->opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/dreamloom-social"))});
+}
+
+TEST_F(UXTest, OnlyAddressesThatCanResolveAreOffered)
+{
+    const struct {
+        const char *address;
+        bool reachable;
+    } cases[] = {
+        {"https://example.com/dreamloom", true},
+        {"support@example.com", true},
+        {"https://dreamloom.invalid/app", false},
+        {"support@dreamloom.invalid", false},
+        {"https://dreamloom.INVALID./app", false},
+        {"mail@invalid", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        UX::Dependencies d = dependencies();
+        const QString address = QString::fromLatin1(c.address);
+        const bool isMail = address.contains(u'@');
+        if (isMail) {
+            d.supportMail = address;
+        } else {
+            d.storePage = QUrl(address);
+            d.socialPage = QUrl(address);
+        }
+        const UX offered(d);
+        EXPECT_EQ(isMail ? offered.canSendFeedback() : offered.canShare() && offered.canFollow(),
+                  c.reachable)
+            << c.address;
+    }
+}
+
+TEST_F(UXTest, TheEmbeddedDefaultOffersNoEntryThatCannotWork)
+{
+    EXPECT_TRUE(ux.canShare() && ux.canFollow() && ux.canSendFeedback() && ux.canRate());
+
+    UX::Dependencies embedded = dependencies();
+    const DeploymentSettings local = DeploymentSettings::generateLocal(QString());
+    embedded.supportMail = local.supportMail;
+    embedded.storePage = QUrl(local.storePage);
+    embedded.socialPage = QUrl(local.socialPage);
+    const UX placeholder(embedded);
+    EXPECT_FALSE(placeholder.canShare());
+    EXPECT_FALSE(placeholder.canFollow());
+    EXPECT_FALSE(placeholder.canSendFeedback());
+    EXPECT_FALSE(placeholder.canRate());
+
+    embedded = dependencies();
+    embedded.review = nullptr; // a store page, but nothing to ask for a review
+    EXPECT_FALSE(UX(embedded).canRate());
 }

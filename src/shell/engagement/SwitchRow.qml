@@ -1,32 +1,36 @@
 import QtQuick
 import Dreamloom.Ui
-import Dreamloom.Engagement
 
-// The setting whether saved and shared pictures carry their prompt and settings.
+// A setting that is on or off: its title, what it means, and the switch.
 Rectangle {
     id: root
 
-    objectName: "metadataSwitch"
-    height: 64
+    property string title
+    property string detail
+    property bool checked
+    property alias toggleName: knob.objectName
+
+    signal toggled()
+
+    height: Math.max(64, texts.implicitHeight + 20)
     radius: 14
     color: Colors.color("Dropdown")
 
-    PicturesSetting { id: setting }
-
     Column {
+        id: texts
         anchors { left: parent.left; leftMargin: 16; right: knob.left; rightMargin: 12
                   verticalCenter: parent.verticalCenter }
         spacing: 2
         Text {
             width: parent.width
-            text: qsTr("Prompt in saved pictures")
+            text: root.title
             color: Colors.color("White")
             font: Fonts.font("Gelion-Medium", 16)
             elide: Text.ElideRight
         }
         Text {
             width: parent.width
-            text: qsTr("Saved and shared pictures carry their prompt and settings")
+            text: root.detail
             color: Colors.color("Gray50")
             font: Fonts.font("Gelion-Regular", 13)
             wrapMode: Text.Wrap
@@ -34,18 +38,24 @@ Rectangle {
     }
     Rectangle {
         id: knob
-        objectName: "metadataToggle"
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         width: 50; height: 30; radius: 15
-        color: setting.carryPrompt ? Colors.color("Primary") : Colors.color("Gray30")
+        color: root.checked ? Colors.color("Primary") : Colors.color("Gray30")
         Behavior on color { ColorAnimation { duration: 200 } }
         Rectangle {
             width: 26; height: 26; radius: 13
             y: 2
-            x: setting.carryPrompt ? parent.width - width - 2 : 2
+            x: root.checked ? parent.width - width - 2 : 2
             color: Colors.color("White")
             Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
         }
     }
-    TapHandler { onTapped: setting.carryPrompt = !setting.carryPrompt }
+    ButtonArea {
+        role: Accessible.CheckBox
+        name: root.title
+        description: root.detail
+        checked: root.checked
+        ringRadius: root.radius
+        onTapped: root.toggled()
+    }
 }
