@@ -141,10 +141,20 @@ void Layer::keyReleaseEvent(QKeyEvent *event)
     event->setAccepted(m_modal && m_active);
 }
 
+namespace {
+// Under a modal layer a key comes to the layer as a key press, not as a window shortcut; only
+// Escape stays a shortcut: the window's way back, which goes to the layer on top first.
+bool takesShortcut(QEvent *event)
+{
+    return event->type() == QEvent::ShortcutOverride
+           && !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel);
+}
+} // namespace
+
 bool Layer::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && m_modal && m_active) {
-        event->accept(); // the key comes to the layer as a key press, not as a window shortcut
+    if (m_modal && m_active && takesShortcut(event)) {
+        event->accept();
         return true;
     }
     return QQuickItem::event(event);
@@ -152,7 +162,7 @@ bool Layer::event(QEvent *event)
 
 bool Layer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::ShortcutOverride && m_active) {
+    if (watched == m_watchedWindow && m_active && takesShortcut(event)) {
         event->accept();
         return true;
     }

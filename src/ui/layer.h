@@ -9,7 +9,7 @@
 // onboarding, the loading overlay. While it is shown (visible, and `shown`) a layer takes every
 // pointer event inside its area after its own controls have seen it, so nothing beneath reacts.
 // A modal layer takes every pointer event in the window and the keyboard focus, and no window
-// shortcut fires under it.
+// shortcut but Escape (the way back, which reaches the top layer first) fires under it.
 //
 // A tap on the layer outside its `body` (the card, the sheet) reports tappedOutside(). Anything
 // that wants the top layer gone (a close control, a key) calls dismiss(); the layer's owner

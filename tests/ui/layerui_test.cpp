@@ -12,6 +12,8 @@
 #include "returninguser.h"
 #include "toolkit.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,36 @@ protected:
         return tapped;
     }
     QString promptShown() { return find(window, "promptInput")->property("text").toString(); }
+    // Swipes the strip the control of that name scrolls in until the control shows whole, as
+    // a person does on a phone, where the tool bar's actions do not all fit.
+    bool swipeIntoView(const char *name)
+    {
+        QQuickItem *control = shownItem(window, name);
+        QQuickItem *strip = control ? control->parentItem() : nullptr;
+        while (strip && !strip->inherits("QQuickFlickable"))
+            strip = strip->parentItem();
+        if (!strip)
+            return control != nullptr;
+        const QRectF seen = strip->mapRectToScene(strip->boundingRect());
+        const auto inSight = [&] { return seen.contains(control->mapRectToScene(control->boundingRect())); };
+        // The first steps of a swipe only reach the drag threshold.
+        const qreal margin = QGuiApplication::styleHints()->startDragDistance() + 8;
+        for (int i = 0; i < 3 && !inSight(); ++i) {
+            const QRectF rect = control->mapRectToScene(control->boundingRect());
+            const qreal shift = rect.right() > seen.right() ? rect.right() - seen.right() + margin
+                                                            : rect.left() - seen.left() - margin;
+            const QPoint from = seen.center().toPoint();
+            const QPoint to = from - QPoint(int(shift), 0);
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+            constexpr int steps = 12;
+            for (int step = 1; step <= steps; ++step)
+                QTest::mouseMove(window, from + (to - from) * step / steps, 16);
+            QTest::mouseMove(window, to, 100); // held still: no fling
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 16);
+            waitUntil([&] { return !strip->property("moving").toBool(); });
+        }
+        return inSight();
+    }
 
     LocalServiceApp app;
     QQmlApplicationEngine engine;
@@ -123,6 +155,8 @@ TEST_F(LayerUi, TheToolBarPanelAndKeywordsTakeOnlyTheirOwnTaps)
     for (const ControlCase &control : cases) {
         SCOPED_TRACE(control.name.constData());
         Beneath expected = beneath();
+        ASSERT_TRUE(swipeIntoView(control.name.constData()));
+        EXPECT_EQ(beneath(), expected); // the swipe, too, stays on the tool bar
         expected.prompt = control.prompt;
         ASSERT_TRUE(tapControl(control.name.constData()));
         EXPECT_TRUE(control.done());
@@ -136,19 +170,21 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
     QQuickItem *prompt = find(window, "promptInput");
     tap(window, prompt);
     typeInto(window, prompt, "a");
-    QQuickItem *generate = find(window, "generateButton");
-    ASSERT_TRUE(generate);
 
     const struct {
         const char *layer;
         std::function<void()> open;
         const char *control; // a control of the layer, or none
         std::function<bool()> done;
+        // A home screen control beneath that, tapped, would change the state beneath or bring
+        // a sheet; where the layer leaves no tap on it to its card's controls.
+        const char *beneath = "generateButton";
     } layers[] = {
         {"settingsSheet", [] { Navigator::shared().openSettings(); }, "faqEntry",
          [&] { return shownItem(window, "faqPage") != nullptr; }},
         {"ratingCard", [&] { Navigator::shared().openRating(find(window, "homePage")->property("screenController").value<QObject *>()); }, "sadButton",
-         [&] { return find(window, "ratingQuestion")->property("text") == "Is there any problem?"; }},
+         [&] { return find(window, "ratingQuestion")->property("text") == "Is there any problem?"; },
+         "settingsButton"}, // "Generate" lies under the card's faces
         {"feedbackAlert", [] { Navigator::shared().openFeedback(); }, "feedbackSend",
          [&] { return shownItem(window, "feedbackDone") != nullptr; }},
         {"loadingOverlay", [] { Toolkit::shared().setLoaderShown(true); }, nullptr, [] { return true; }},
@@ -159,10 +195,13 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
         prompt->forceActiveFocus();
         layer.open();
         QTest::qWait(600); // slid or faded in
-        // A tap on "Generate" beneath, a key typed: neither reaches the home screen.
-        tap(window, generate);
+        Layer *shown = Layers::shared().topModal();
+        ASSERT_TRUE(shown);
+        // A tap on a control beneath, a key typed: neither reaches the home screen.
+        tap(window, find(window, layer.beneath));
         QTest::keyClick(window, 'z');
         QTest::qWait(300);
+        EXPECT_EQ(Layers::shared().topModal(), shown); // no sheet came up from beneath
         if (layer.control) {
             ASSERT_TRUE(tapControl(layer.control));
         }
