@@ -121,6 +121,7 @@ ApplicationWindow {
     LoadingOverlay {
         anchors.fill: parent
         opacity: Toolkit.loaderShown ? 1 : 0
+        shown: Toolkit.loaderShown // while it fades out, the screen beneath is back
     }
 
     LoadingScreen {

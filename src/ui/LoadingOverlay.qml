@@ -2,7 +2,8 @@ import QtQuick
 import Dreamloom.Ui
 
 // The loading overlay: a dimmed screen with a gradient quarter ring turning over a dark ring.
-// A modal layer while it shows; its owner shows and hides it through its opacity.
+// A modal layer while it shows; its owner shows and hides it through its opacity (and `shown`,
+// so that the screen beneath takes input again as soon as it starts to fade).
 Layer {
     id: root
 
