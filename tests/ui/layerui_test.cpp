@@ -76,6 +76,19 @@ protected:
         QTest::qWait(350); // what the tap set off: a card's page, a panel's slide
         return tapped;
     }
+    // Types a prompt on the home screen and generates: the result screen's controller once its
+    // picture shows; null when none came.
+    Result *generatePicture()
+    {
+        QQuickItem *prompt = find(window, "promptInput");
+        tap(window, prompt);
+        typeInto(window, prompt, "a lighthouse");
+        if (!tapWhenShown(window, "generateButton"))
+            return nullptr;
+        Result *result = pageController<Result>(window, "resultPage");
+        const bool shows = result && waitUntil([&] { return result->state() == Result::State::Showing; }, 15000);
+        return shows ? result : nullptr;
+    }
     QString promptShown() { return find(window, "promptInput")->property("text").toString(); }
     // Swipes the strip the control of that name scrolls in until the control shows whole, as
     // a person does on a phone, where the tool bar's actions do not all fit.
@@ -222,13 +235,8 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
 
 TEST_F(LayerUi, TheResultScreensCardsAndAdjustLeaveEverythingElseAlone)
 {
-    QQuickItem *prompt = find(window, "promptInput");
-    tap(window, prompt);
-    typeInto(window, prompt, "a lighthouse");
-    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
-    Result *result = pageController<Result>(window, "resultPage");
+    Result *result = generatePicture();
     ASSERT_TRUE(result);
-    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 15000));
     ASSERT_TRUE(settled());
 
     // "Done" brings the save card; its close control closes only the card.
@@ -286,13 +294,8 @@ TEST_F(LayerUi, OnePasteWithTheAdvancedScreenOpenChangesOnePromptOnce)
 TEST_F(LayerUi, TheRatingCardComesOnlyAfterANewPictureAndTakesItsOwnTaps)
 {
     PreferencesStore::shared()->setValue(PreferenceKeys::didRate, false);
-    QQuickItem *prompt = find(window, "promptInput");
-    tap(window, prompt);
-    typeInto(window, prompt, "a lighthouse");
-    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
-    Result *result = pageController<Result>(window, "resultPage");
+    Result *result = generatePicture();
     ASSERT_TRUE(result);
-    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 15000));
     EXPECT_FALSE(find(window, "ratingCard")); // not on the way: the home screen showed none
 
     // Five seconds after the reveal, the card; its buttons press nothing on the screen beneath.
