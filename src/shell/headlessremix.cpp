@@ -32,7 +32,7 @@ AppOptions::Advanced settingsOf(const Recipe &recipe, QStringList *notes)
 }
 
 // Each setting given wins over the one read.
-void override(AppOptions::Advanced &settings, const AppOptions::Advanced &given)
+void applyOverrides(AppOptions::Advanced &settings, const AppOptions::Advanced &given)
 {
     for (auto field : {&AppOptions::Advanced::negative, &AppOptions::Advanced::ratio,
                        &AppOptions::Advanced::steps, &AppOptions::Advanced::promptStrength,
@@ -75,7 +75,7 @@ HeadlessGenerate::Status HeadlessRemix::run(const Request &request)
     // The input picture is not in the recipe; its strength is, for an input given here.
     if (request.overrides.input && recipe->inputStrength)
         settings.inputStrength = QString::number(*recipe->inputStrength);
-    override(settings, request.overrides);
+    applyOverrides(settings, request.overrides);
     m_err << "Read from " << request.picture << ": " << recipe->found().join(QStringLiteral(", ")) << '\n';
     for (const QString &note : std::as_const(notes))
         m_err << note << '\n';

@@ -78,7 +78,7 @@ QString bounded(const QString &text, const QString &what, QStringList *notes)
     return text.left(finder.position());
 }
 
-std::optional<double> number(const QString &text)
+std::optional<double> finiteNumber(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -89,7 +89,7 @@ std::optional<double> number(const QString &text)
 std::optional<qint64> withinRange(const QString &key, const QString &text, qint64 low, qint64 high,
                                   QStringList *notes)
 {
-    const std::optional<double> value = number(text);
+    const std::optional<double> value = finiteNumber(text);
     if (!value) {
         notes->append(QStringLiteral("%1 \"%2\" is not a number and was left out.").arg(key, text));
         return std::nullopt;
@@ -141,7 +141,7 @@ void readSetting(Recipe &recipe, const QString &key, const QString &value, QStri
     } else if (k == QLatin1String("input image strength") || k == QLatin1String("denoising strength")) {
         // Engines name how far the input may change; the input's strength is the rest.
         const bool denoising = k.startsWith(QLatin1String("denoising"));
-        if (const std::optional<double> s = number(value)) {
+        if (const std::optional<double> s = finiteNumber(value)) {
             const double strength = std::clamp(denoising ? 1 - *s : *s, 0.0, 1.0);
             if (strength != (denoising ? 1 - *s : *s))
                 notes->append(QStringLiteral("%1 %2 was brought within 0 to 1.").arg(key, value));
