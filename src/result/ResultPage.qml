@@ -216,6 +216,7 @@ Rectangle {
 
         // The loading animation: front frames over back frames.
         Item {
+            objectName: "loadingAnimation"
             anchors.fill: parent
             visible: result.isFlicker
             PictureView { anchors.fill: parent; image: result.flickerBack; crop: true }
