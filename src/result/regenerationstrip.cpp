@@ -4,12 +4,12 @@
 #include "thumbnailcache.h"
 
 namespace {
-// A thumbnail that fills one of the strip's 64-point cells at up to three device pixels a point,
+// A thumbnail that fills one of the strip's 64-point cells at two device pixels a point,
 // from the bounded thumbnail cache: a picture kept in its file is decoded at a reduced scale
 // and not kept by its generation, so a closed strip leaves no whole picture behind.
 QImage thumbnailOf(const Model &model)
 {
-    constexpr qreal side = 192;
+    constexpr qreal side = 128;
     const QSizeF shape = model.size.isEmpty() ? QSizeF(side, side) : model.size;
     return ThumbnailCache::shared().thumbnail(
         model.storedImageOutput(), shape.scaled(side, side, Qt::KeepAspectRatioByExpanding).toSize());

@@ -86,8 +86,8 @@ TEST_F(StripFixture, APictureKeptInItsFileIsShownWithoutBeingKeptInMemory)
     const QImage shown = strip.data(strip.index(0), RegenerationStrip::PictureRole).value<QImage>();
 
     // THEN a thumbnail of its shape fills the cell, and the generation did not keep the picture
-    EXPECT_EQ(shown.size(), QSize(192, 288));
-    const QColor centre = shown.pixelColor(96, 144);
+    EXPECT_EQ(shown.size(), QSize(128, 192));
+    const QColor centre = shown.pixelColor(64, 96);
     EXPECT_LE(centre.red() + qAbs(centre.green() - 128) + qAbs(centre.blue() - 128), 6)
         << centre.name().toStdString();
     EXPECT_FALSE(project->re_generate[0]->storedImageOutput().isLoaded());
