@@ -217,6 +217,7 @@ Rectangle {
         // The loading animation: front frames over back frames, until the service sends a
         // picture so far, which takes their place.
         Item {
+            objectName: "loadingAnimation"
             anchors.fill: parent
             visible: result.isFlicker
             PictureView {
