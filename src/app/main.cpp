@@ -15,6 +15,7 @@
 #include "onboardingnavigationviewcontroller.h"
 #include "preferencesstore.h"
 #include "scenedelegate.h"
+#include "screenshotpages.h"
 #include "stablediffusion.h"
 #include "ux.h"
 
@@ -50,7 +51,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
     const std::unique_ptr<AppServices> services =
-        AppServices::start(options->deploymentFile, &error, options->backendUrl);
+        AppServices::start(options->deploymentFile, &error, options->backendUrl,
+                           std::chrono::milliseconds(options->page == QLatin1String("progress")
+                                                         ? ScreenshotPages::progressPagePauseMs
+                                                         : 0));
     if (!services) {
         std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
         return 2;

@@ -29,8 +29,14 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
       m_project(manager._openProject), m_strip(new RegenerationStrip(m_project, manager, this)),
       m_alerts(new ResultAlertStack(this)),
       m_saveMenu(new SaveMenu(*m_alerts, m_dependencies.dataDirectory, m_dependencies.photoLibrary,
-                              m_dependencies.shareSheet, this))
+                              m_dependencies.shareSheet, this)),
+      m_progress(new LoadingProgress(this))
 {
+    if (m_services.observeProgress)
+        m_services.observeProgress(this, [this](const ProgressReport &report) {
+            if (m_state == State::Generating && m_isCreateNew)
+                m_progress->take(report);
+        });
     m_flickerTimer.setInterval(flickerMilliseconds);
     connect(&m_flickerTimer, &QTimer::timeout, this, &Result::flickerTick);
     m_loopDelayTimer.setSingleShot(true);
@@ -251,6 +257,7 @@ void Result::recheckHosts(quint64 ticket, std::function<void()> sameHost, bool c
 
 void Result::showFailure(const Failure &failure)
 {
+    m_progress->clear();
     setState(State::Failed);
     QList<std::function<void()>> actions;
     ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Error")};

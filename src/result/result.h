@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loadingprogress.h"
 #include "modelmanager.h"
 #include "regenerationstrip.h"
 #include "resultalertstack.h"
@@ -44,6 +45,7 @@ class Result : public QObject {
     Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
     Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
+    Q_PROPERTY(LoadingProgress *progress READ progress CONSTANT)
     // The screen closed by finishing the onboarding (not by going back to it).
     Q_PROPERTY(bool onboardingFinished READ onboardingFinished NOTIFY stateChanged)
 public:
@@ -112,6 +114,8 @@ public:
     bool loopRunning() const { return m_flickerTimer.isActive(); }
     RegenerationStrip *strip() const { return m_strip; }
     ResultAlertStack *alerts() const { return m_alerts; }
+    // The service's reports on the generation the screen waits for.
+    LoadingProgress *progress() const { return m_progress; }
 
     // First appearance (handled once).
     Q_INVOKABLE void appear();
@@ -237,4 +241,5 @@ private:
     RegenerationStrip *m_strip;
     ResultAlertStack *m_alerts;
     SaveMenu *m_saveMenu;
+    LoadingProgress *m_progress;
 };

@@ -239,3 +239,33 @@ TEST_F(ResultUi, CopyRecipeCopiesThePromptAndItsSettingsLine)
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->prompt, QStringLiteral("a red fox"));
 }
+
+TEST_F(ResultUi, TheProgressAndThePictureSoFarTakeTheLoadingFramesPlace)
+{
+    // GIVEN a service that draws slowly enough to be watched
+    ASSERT_TRUE(app.start({.testControl = true, .stagePause = std::chrono::milliseconds(500)}));
+
+    // WHEN a prompt is generated
+    ASSERT_TRUE(typePrompt("a lighthouse at dusk"));
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+
+    // THEN the picture so far replaces the loading frames, with the progress and its status
+    ASSERT_TRUE(waitUntil([&] { return shownItem(window, "progressPreview") != nullptr; }, 10000));
+    EXPECT_TRUE(find(window, "progressPanel"));
+    QQuickItem *status = find(window, "progressStatus");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->property("text").toString().startsWith(QStringLiteral("Step "))) << status->property("text").toString().toStdString();
+    double highest = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        highest = std::max(highest, result->progress()->fraction());
+        return result->state() == Result::State::Showing;
+    }, 15000));
+    EXPECT_DOUBLE_EQ(highest, 1.0);
+
+    // AND once the picture is in, the progress goes
+    EXPECT_FALSE(find(window, "progressPanel"));
+    EXPECT_FALSE(find(window, "progressPreview"));
+    EXPECT_FALSE(result->progress()->active());
+}
