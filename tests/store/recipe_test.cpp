@@ -36,33 +36,23 @@ TEST(Recipe, ReadsOursAndTheEngineFormatsAndBoundsWhatItTakes)
         "Steps: 28, Sampler: DPM++ 2M Karras, CFG scale: 7.5, Seed: 1234567890, Size: 768x512, "
         "Model hash: abc123, Model: dreamshaper_8, Lora hashes: \"detail: 1f2e, style: 9a8b\", "
         "Denoising strength: 0.4, Version: v1.6.0");
+    const Recipe engineRecipe = recipe([](Recipe &r) {
+        r.prompt = QStringLiteral("a castle on a hill, masterpiece\ngolden hour");
+        r.negativePrompt = QStringLiteral("blurry, lowres");
+        r.steps = 28;
+        r.sampler = QStringLiteral("DPM++ 2M Karras");
+        r.promptStrength = 8;
+        r.seed = 1234567890;
+        r.size = QSize(768, 512);
+        r.model = QStringLiteral("dreamshaper_8");
+        r.inputStrength = 0.6;
+    });
     const ReadBack cases[] = {
         {"engine front end, two prompt lines, unknown keys (one quoted with commas) ignored",
-         engineText, recipe([](Recipe &r) {
-             r.prompt = QStringLiteral("a castle on a hill, masterpiece\ngolden hour");
-             r.negativePrompt = QStringLiteral("blurry, lowres");
-             r.steps = 28;
-             r.sampler = QStringLiteral("DPM++ 2M Karras");
-             r.promptStrength = 8;
-             r.seed = 1234567890;
-             r.size = QSize(768, 512);
-             r.model = QStringLiteral("dreamshaper_8");
-             r.inputStrength = 0.6;
-         }),
+         engineText, engineRecipe,
          {QStringLiteral("CFG scale 7.5 was taken as 8")}},
         {"Windows line ends", QString(engineText).replace(QLatin1Char('\n'), QStringLiteral("\r\n")),
-         recipe([](Recipe &r) {
-             r.prompt = QStringLiteral("a castle on a hill, masterpiece\ngolden hour");
-             r.negativePrompt = QStringLiteral("blurry, lowres");
-             r.steps = 28;
-             r.sampler = QStringLiteral("DPM++ 2M Karras");
-             r.promptStrength = 8;
-             r.seed = 1234567890;
-             r.size = QSize(768, 512);
-             r.model = QStringLiteral("dreamshaper_8");
-             r.inputStrength = 0.6;
-         }),
-         {}},
+         engineRecipe, {}},
         {"out of range: brought within the controls' ranges; seed -1 is random",
          QStringLiteral("a fox\nSteps: 150, CFG scale: -3, Seed: -1, Denoising strength: 1.5"),
          recipe([](Recipe &r) {
