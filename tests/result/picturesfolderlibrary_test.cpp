@@ -1,5 +1,6 @@
 #include "desktopsharesheet.h"
 #include "eventloop.h"
+#include "handoff.h"
 #include "picturetext.h"
 #include "picturesfolderlibrary.h"
 
@@ -87,7 +88,7 @@ TEST(PicturesFolderLibrary, CopiesJpegsUnderFreshNamesAndRefusesOtherFiles)
     std::atomic<int> pending = 3;
     for (const QString &file : {jpeg, jpeg, text.fileName()})
         library.addPicture(file, [&, file](bool ok, const QString &location) {
-            QMetaObject::invokeMethod(qApp, [&, ok, location] {
+            onMainThread([&, ok, location] {
                 outcomes.append(ok);
                 if (ok)
                     locations.append(location);
