@@ -95,7 +95,7 @@ TEST(PicturesFolderLibrary, CopiesJpegsUnderFreshNamesAndRefusesOtherFiles)
                 --pending;
             });
         });
-    ASSERT_TRUE(waitUntil([&] { return pending == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return pending == 0; }, 10000)); // slow under the sanitizers
     EXPECT_EQ(outcomes.count(true), 2);
     const QStringList saved = QDir(pictures).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 2); // the same file twice gives two pictures
