@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "flickerframes.h"
+#include "freedmemory.h"
 #include "identifiers.h"
 #include "journaledgeneration.h"
 #include "navigator.h"
@@ -64,7 +65,10 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
     };
 }
 
-Result::~Result() = default;
+Result::~Result()
+{
+    FreedMemory::returnSoon();
+}
 
 void Result::setMode(Mode mode)
 {
