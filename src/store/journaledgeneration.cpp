@@ -66,7 +66,7 @@ void JournaledGeneration::request(const ModelPtr &model, ServiceCompletion compl
                        model->imageInput ? inputJpeg(*model->imageInput) : QByteArray(), &failure);
     const Journal::Claim *entry = claim.get();
     if (claim)
-        m_kept.push_back({model->id, std::move(claim)});
+        m_kept.push_back({model.get(), std::move(claim)});
     else
         qWarning().noquote() << "the request could not be kept:" << failure;
     send(m_service, model, std::move(parameters), keeping(entry, std::move(completion)), context);
@@ -94,14 +94,14 @@ ServiceCompletion JournaledGeneration::keeping(const Journal::Claim *entry, Serv
 
 void JournaledGeneration::adopt(const ModelPtr &model, Journal::ClaimPtr claim)
 {
-    m_kept.push_back({model->id, std::move(claim)});
+    m_kept.push_back({model.get(), std::move(claim)});
 }
 
 void JournaledGeneration::sendAgain(const ModelPtr &model, ServiceCompletion completion,
                                     QObject *context)
 {
     const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
-                                   [&](const Kept &k) { return k.generation == model->id; });
+                                   [&](const Kept &k) { return k.generation == model.get(); });
     if (kept == m_kept.end()) {
         request(model, std::move(completion), context);
         return;
@@ -143,7 +143,7 @@ void JournaledGeneration::discard(const ModelPtr &model)
     if (!model)
         failed = stored();
     else if (auto kept = std::find_if(m_kept.begin(), m_kept.end(),
-                                      [&](const Kept &k) { return k.generation == model->id; });
+                                      [&](const Kept &k) { return k.generation == model.get(); });
              kept != m_kept.end())
         failed = end(kept);
     if (failed)

@@ -63,7 +63,7 @@ private:
     QList<Constants::ThemePtr> m_themes;
     StableDiffusion &m_service;
     struct Kept {
-        QString generation; // the model's id
+        const Model *generation; // generations copied by "again" share their id
         Journal::ClaimPtr claim;
     };
     std::optional<QString> end(std::vector<Kept>::iterator kept);
