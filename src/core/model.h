@@ -4,7 +4,10 @@
 #include "modelname.h"
 #include "theme.h"
 
+#include <QDateTime>
 #include <QImage>
+#include <QJsonObject>
+#include <QStringList>
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -60,6 +63,11 @@ public:
     std::optional<QString> imageOutputPreviewName;
     std::optional<QString> src;
     std::optional<QString> srcPreview;
+    std::optional<QDateTime> created; // unknown for generations of earlier versions
+    // What was done to the picture after it was made, in order: "upscaled", "edited".
+    QStringList laterSteps;
+    // Fields of the stored record that this version does not know, written back as they came.
+    QJsonObject unknownFields;
 
     const Constants::ThemePtr &theme() const { return m_theme; }
     // Stores the theme and derives modelName from its model name (_default when absent or unknown).
