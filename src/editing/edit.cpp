@@ -258,6 +258,8 @@ void Edit::done()
     if (!m_model || m_closed)
         return;
     m_model->setImageOutput(m_image.isNull() ? std::nullopt : std::optional<QImage>(m_image));
+    if (canUndo())
+        m_model->laterSteps.append(QStringLiteral("edited"));
     m_manager.postChange(ChangeKind::regenFetch);
     m_manager.postChange(ChangeKind::modelChange);
     dismiss(true);

@@ -1,5 +1,7 @@
 #include "result.h"
 
+#include "historybin.h"
+
 #include "flickerframes.h"
 #include "identifiers.h"
 #include "navigator.h"
@@ -311,13 +313,17 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
                             std::optional<QImage> image, const QString &reason)
 {
     if (ticket != m_ticket || m_state == State::Closed) {
-        if (!model->imageOutput())
+        if (!model->imageOutput()) {
+            if (image)
+                model->laterSteps.append(QStringLiteral("upscaled"));
             model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
+        }
         return;
     }
     if (image) {
         m_taken.reset();
         model->setImageOutput(std::move(image));
+        model->laterSteps.append(QStringLiteral("upscaled"));
         updateTools();
         return;
     }
@@ -393,6 +399,17 @@ void Result::copyProm()
 {
     Pasteboard::general()->setText(promptText());
     emit toastRequested(QStringLiteral("Copied to clipboard!"));
+}
+
+void Result::toggleFavourite()
+{
+    if (!m_project)
+        return;
+    if (HistoryBin::find(m_manager.firstProjects(), m_project->id) == m_project)
+        HistoryBin(m_manager).setFavourite(m_project, !m_project->favourite);
+    else
+        m_project->favourite = !m_project->favourite;
+    emit favouriteChanged();
 }
 
 void Result::doneHistory()
