@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <curl/curl.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -58,7 +59,7 @@ QString shortReason(const QByteArray &body, int status)
 }
 
 // A PNG or JPEG picture from Base64 text, possibly as a data: address.
-QImage decodePicture(const QJsonValue &value, QString *why)
+QImage decodePicture(const QJsonValue &value, QString *why, int maxSide = JpegCodec::MaxSide)
 {
     QByteArray text = value.toString().toLatin1();
     if (text.startsWith("data:"))
@@ -78,8 +79,8 @@ QImage decodePicture(const QJsonValue &value, QString *why)
         return {};
     }
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > JpegCodec::MaxSide || size.height() > JpegCodec::MaxSide) {
-        *why = QStringLiteral("is larger than %1 x %1 pixels").arg(JpegCodec::MaxSide);
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide) {
+        *why = QStringLiteral("is larger than %1 x %1 pixels").arg(maxSide);
         return {};
     }
     QImage picture = reader.read();
@@ -97,19 +98,79 @@ size_t collect(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
-// What ends an engine call early: the service stopping or the client gone.
+// What ends an engine call early: the service stopping or the client gone (or cancelled).
 struct Watch {
     const std::atomic<bool> &stopped;
     const Backend::StillWanted &wanted;
     bool abandoned = false;
+
+    bool ended()
+    {
+        abandoned = wanted && !wanted();
+        return stopped || abandoned;
+    }
 };
 
-int progress(void *data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// How often a call in progress looks whether it is still wanted.
+constexpr int WatchIntervalMs = 100;
+
+// Performs the transfer, ending it (CURLE_ABORTED_BY_CALLBACK) as soon as the watch says so.
+CURLcode performWatched(CURL *curl, Watch &watch)
 {
-    auto *watch = static_cast<Watch *>(data);
-    watch->abandoned = watch->wanted && !watch->wanted();
-    return watch->stopped || watch->abandoned ? 1 : 0;
+    CURLM *multi = curl_multi_init();
+    curl_multi_add_handle(multi, curl);
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    for (int running = 1; !watch.ended();) {
+        curl_multi_perform(multi, &running);
+        if (!running) {
+            int queued = 0;
+            const CURLMsg *message = curl_multi_info_read(multi, &queued);
+            code = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, WatchIntervalMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
 }
+
+// A short call to the engine (GET without body, else a JSON POST); returns the HTTP status, 0
+// when none came within timeoutMs or the answer went over maxBytes.
+long quickCall(const BackendSettings &settings, const char *route, const QByteArray *json, long timeoutMs,
+               QByteArray *answer)
+{
+    const QByteArray url = (settings.url + QLatin1String(route)).toUtf8();
+    const QByteArray auth = settings.auth.toUtf8();
+    CURL *curl = curl_easy_init();
+    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    if (json) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(json->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, json->constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, answer);
+    if (!auth.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERPWD, auth.constData());
+    }
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return status;
+}
+
+// How long the progress and interrupt calls may take.
+constexpr long QuickCallMs = 1000;
+// The largest picture so far taken from the engine's progress report.
+constexpr int MaxPreviewSide = 2048;
 
 QJsonObject generationRequest(const GenerationParameters &parameters, const BackendSettings &settings)
 {
@@ -171,15 +232,16 @@ Backend::Reply Backend::call(const char *route, const QJsonObject &request, cons
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(MaxConnectMs, long(m_settings.timeoutSeconds) * 1000));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    Watch watch{m_stopped, wanted};
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
     if (!auth.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl_easy_setopt(curl, CURLOPT_USERPWD, auth.constData());
     }
-    const CURLcode code = curl_easy_perform(curl);
+    Watch watch{m_stopped, wanted};
+    const int alongside = m_inFlight++;
+    const CURLcode code = performWatched(curl, watch);
+    --m_inFlight;
+    if (code == CURLE_ABORTED_BY_CALLBACK && watch.abandoned && alongside == 0)
+        interrupt();
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
@@ -218,6 +280,38 @@ Backend::Reply Backend::call(const char *route, const QJsonObject &request, cons
         }
     }
     return reply;
+}
+
+void Backend::interrupt() const
+{
+    const QByteArray none = "{}";
+    QByteArray answer;
+    quickCall(m_settings, "/sdapi/v1/interrupt", &none, QuickCallMs, &answer);
+}
+
+std::optional<Backend::Progress> Backend::progress() const
+{
+    std::unique_lock asking(m_asking, std::try_to_lock);
+    if (!asking.owns_lock() || m_inFlight != 1)
+        return std::nullopt;
+    QByteArray body;
+    if (quickCall(m_settings, "/sdapi/v1/progress?skip_current_image=false", nullptr, QuickCallMs, &body) != 200)
+        return std::nullopt;
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    const QJsonObject state = answer.value("state").toObject();
+    const QJsonValue fraction = answer.value("progress");
+    if (!fraction.isDouble())
+        return std::nullopt;
+    Progress progress;
+    progress.fraction = std::clamp(fraction.toDouble(), 0.0, 1.0);
+    progress.etaSeconds = answer.value("eta_relative").toDouble(-1);
+    progress.steps = std::clamp(state.value("sampling_steps").toInt(), 0, 10000);
+    progress.step = std::clamp(state.value("sampling_step").toInt(), 0, progress.steps);
+    const QJsonValue current = answer.value("current_image");
+    QString why;
+    if (current.isString())
+        progress.preview = decodePicture(current, &why, MaxPreviewSide);
+    return progress;
 }
 
 Backend::Errors Backend::errors() const

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // Forwards checked picture requests to a self-hosted engine with the sdapi/v1 web API and
 // turns its answers into the service's: a JPEG picture, or 502/504 with a one-line reason.
@@ -38,6 +39,20 @@ public:
     // Ends calls in progress (answered 503) and refuses new ones.
     void stop();
 
+    // The engine's report on the picture it is making (/sdapi/v1/progress): the fraction done,
+    // the seconds it expects to need still (negative: unknown), the sampling step and the picture
+    // so far (null when it sends none or one that is not a small PNG or JPEG). Nothing when the
+    // engine does not answer within a second, answers something else, or more than one call of
+    // this service is with it (its report could be another's), or another thread is asking.
+    struct Progress {
+        double fraction = 0;
+        double etaSeconds = -1;
+        int step = 0;
+        int steps = 0;
+        QImage preview;
+    };
+    std::optional<Progress> progress() const;
+
     // Failed engine calls so far, by cause; calls ended by stop() count as none.
     struct Errors {
         int unreachable = 0; // no connection, or it broke
@@ -59,8 +74,14 @@ private:
     Answer extras(const QJsonObject &request, const QImage &picture, QImage (*fallback)(const QImage &, int),
                   int factor, const StillWanted &wanted) const;
 
+    // Asks the engine to stop the picture it is making, when the abandoned call was the only one
+    // of this service with it.
+    void interrupt() const;
+
     const BackendSettings m_settings;
     std::atomic<bool> m_stopped = false;
+    mutable std::atomic<int> m_inFlight = 0; // calls with the engine
+    mutable std::mutex m_asking;             // one progress question at a time
     mutable std::atomic<int> m_unreachable = 0, m_timeouts = 0, m_badAnswers = 0;
     mutable std::once_flag m_fallbackNoted;
 };

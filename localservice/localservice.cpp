@@ -34,6 +34,7 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
         queue = options.backend->queue;
     }
     service->m_resources = std::make_unique<Resources>(settings, secondsSinceEpoch, queue, std::move(backend));
+    service->m_resources->setStagePause(options.stagePause);
     service->m_control = std::make_unique<TestControl>();
     auto front = std::make_unique<FrontServer>(options.limits, queue.running + queue.waiting + LightWorkers);
     front->setStopping([resources = service->m_resources.get()] { resources->stop(); });

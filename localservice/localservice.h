@@ -35,6 +35,9 @@ struct LocalServiceOptions {
     // What the configuration endpoints announce, such as a load balancer's address; empty:
     // the service's own base address.
     QString announcedBase;
+    // A pause after each stage of a picture made here, so that its drawing can be watched
+    // (demonstrations, tests); 0 draws at full speed.
+    std::chrono::milliseconds stagePause{0};
     // Called when a loopback client asks the service to drain (POST /_admin/drain); without
     // it there is no such route.
     std::function<void()> drainRequested;

@@ -51,6 +51,15 @@ float hueOf(Rgb c)
 
 QImage generatePicture(const PictureRequest &request)
 {
+    return generatePicture(request, {});
+}
+
+QImage generatePicture(const PictureRequest &request, const StageObserver &observer)
+{
+    const auto seen = [&observer](int stage, const cv::Mat &rgb) {
+        return !observer ||
+               observer(stage, QImage(rgb.data, rgb.cols, rgb.rows, int(rgb.step), QImage::Format_RGB888).copy());
+    };
     const int width = std::clamp(request.width, 1, 4096),
               height = std::clamp(request.height, 1, 4096);
     const PromptStyle style = analysePrompt(request.prompt, request.negativePrompt);
@@ -63,8 +72,12 @@ QImage generatePicture(const PictureRequest &request)
 
     SceneContext context{style, noise, random, octaves};
     Stage stage = paintStage(width, height, context, detail);
+    if (!seen(1, stage.image))
+        return {};
     LookContext look{stage, context, detail};
     applyLook(style.look.value_or(modelLook(request.modelName)), look);
+    if (!seen(2, stage.image))
+        return {};
 
     // Guidance scale: how hard colours push away from grey and from the middle tone. Colours the
     // negative prompt names lose their saturation.
@@ -90,5 +103,7 @@ QImage generatePicture(const PictureRequest &request)
                      int(clamp01(pixel.b) * 255.f + 0.5f));
         }
     }
+    if (observer && !observer(PictureStages, image))
+        return {};
     return image;
 }

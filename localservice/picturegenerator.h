@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 // What a text-to-image request asks for.
 struct PictureRequest {
@@ -22,3 +23,10 @@ struct PictureRequest {
 // Deterministic: the same request gives the same pixels. Width and height are clamped to
 // 1...4096. Returns Format_RGB32.
 QImage generatePicture(const PictureRequest &request);
+
+// The picture is drawn in stages: the scene with its subjects, then its look, then its colours.
+// After each the observer sees the picture so far; when it answers false the drawing stops and
+// a null picture is returned.
+constexpr int PictureStages = 3;
+using StageObserver = std::function<bool(int stage, const QImage &soFar)>;
+QImage generatePicture(const PictureRequest &request, const StageObserver &observer);

@@ -19,7 +19,8 @@ PictureQueue::PictureQueue(QueueLimits limits)
 {
 }
 
-PictureQueue::Outcome PictureQueue::enter(const std::function<bool()> &stillWanted, std::optional<Turn> *turn)
+PictureQueue::Outcome PictureQueue::enter(const std::function<bool()> &stillWanted, std::optional<Turn> *turn,
+                                          const std::function<void(int ahead)> &waiting)
 {
     std::unique_lock lock(m_mutex);
     if (m_stopped)
@@ -34,6 +35,8 @@ PictureQueue::Outcome PictureQueue::enter(const std::function<bool()> &stillWant
     const uint64_t ticket = m_nextTicket++;
     m_waiting.push_back(ticket);
     for (;;) {
+        if (waiting)
+            waiting(m_running + int(std::find(m_waiting.begin(), m_waiting.end(), ticket) - m_waiting.begin()));
         m_changed.wait_for(lock, CheckInterval);
         Outcome outcome = Outcome::Turn;
         if (m_stopped)

@@ -37,8 +37,10 @@ public:
     explicit PictureQueue(QueueLimits limits);
 
     // Waits for a turn. stillWanted is asked while waiting; when it says no, the request
-    // leaves the queue with Gone. On Turn, turn holds the turn.
-    Outcome enter(const std::function<bool()> &stillWanted, std::optional<Turn> *turn);
+    // leaves the queue with Gone. On Turn, turn holds the turn. While it waits, waiting (if
+    // given) is told how many requests are ahead of it (running and waiting in front).
+    Outcome enter(const std::function<bool()> &stillWanted, std::optional<Turn> *turn,
+                  const std::function<void(int ahead)> &waiting = {});
 
     // Ends every wait with Stopped and refuses new requests.
     void stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picturegenerator.h"
+#include "progressboard.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,6 +32,7 @@ struct IncomingRequest {
     std::optional<QByteArray> attestation;   // the X-Firebase-AppCheck header
     std::vector<Part> parts;
     std::function<bool()> stillWanted; // whether the client still waits for the answer; empty: yes
+    std::shared_ptr<ProgressBoard::Entry> progress; // when the request named itself
 };
 
 // A part a route takes: a plain field when fileName is null, otherwise a file part with exactly

@@ -5,6 +5,8 @@
 #include "imageops.h"
 #include "jpegcodec.h"
 
+#include <thread>
+
 namespace {
 constexpr PartRule TextToImageParts[] = {{"data"}};
 constexpr PartRule ImageToImageParts[] = {{"image", "test.jpeg", "image/jpeg"}, {"data"}};
@@ -39,6 +41,15 @@ std::optional<Answer> withheld(const GenerationParameters &parameters)
 
 // How long a client turned away from a full queue is asked to wait.
 constexpr int RetryAfterSeconds = 5;
+// How often a paused drawing asks whether it is still wanted.
+constexpr auto PausePoll = std::chrono::milliseconds(50);
+// The engine is asked for its progress at most this often, however many ask here.
+constexpr auto EngineAskInterval = std::chrono::milliseconds(250);
+
+Answer cancelledAnswer()
+{
+    return Answer::text(503, QStringLiteral("the request was cancelled"));
+}
 } // namespace
 
 Resources::Resources(const DeploymentSettings &settings, std::function<double()> clock, QueueLimits queue,
@@ -57,12 +68,22 @@ void Resources::stop()
         m_backend->stop();
 }
 
-Answer Resources::inTurn(const IncomingRequest &request, const std::function<Answer()> &make) const
+Answer Resources::inTurn(const IncomingRequest &request,
+                         const std::function<Answer(const Backend::StillWanted &)> &make) const
 {
+    const std::shared_ptr<ProgressBoard::Entry> &progress = request.progress;
+    const Backend::StillWanted wanted = [&] {
+        return (!request.stillWanted || request.stillWanted()) && !(progress && progress->cancelled());
+    };
+    std::function<void(int)> waiting;
+    if (progress)
+        waiting = [&progress](int ahead) { progress->waiting(ahead); };
     std::optional<PictureQueue::Turn> turn;
-    switch (m_queue.enter(request.stillWanted ? request.stillWanted : [] { return true; }, &turn)) {
+    switch (m_queue.enter(wanted, &turn, waiting)) {
     case PictureQueue::Outcome::Turn:
-        return make();
+        if (progress && m_backend)
+            progress->atEngine();
+        return make(wanted);
     case PictureQueue::Outcome::Full: {
         Answer busy = Answer::text(503, QStringLiteral("%1 pictures are waiting already; try again shortly")
                                             .arg(m_queue.limits().waiting));
@@ -75,6 +96,31 @@ Answer Resources::inTurn(const IncomingRequest &request, const std::function<Ans
         break;
     }
     return Answer::text(503, QStringLiteral("the service is stopping"));
+}
+
+QImage Resources::drawn(const PictureRequest &picture, const IncomingRequest &request,
+                        const Backend::StillWanted &wanted) const
+{
+    return generatePicture(picture, [&](int stage, const QImage &soFar) {
+        if (request.progress)
+            request.progress->running(stage, PictureStages, soFar);
+        const std::chrono::milliseconds pause = m_stagePause;
+        for (auto waited = std::chrono::milliseconds(0); waited < pause && wanted(); waited += PausePoll)
+            std::this_thread::sleep_for(std::min(PausePoll, pause - waited));
+        return wanted();
+    });
+}
+
+QJsonObject Resources::progress(const QByteArray &id) const
+{
+    const std::shared_ptr<ProgressBoard::Entry> entry = m_progress.find(id);
+    if (!entry)
+        return {{"state", "unknown"}};
+    if (m_backend && entry->isAtEngine() && entry->engineReportOlderThan(EngineAskInterval)) {
+        if (const std::optional<Backend::Progress> engine = m_backend->progress())
+            entry->engineReport(engine->fraction, engine->etaSeconds, engine->step, engine->steps, engine->preview);
+    }
+    return entry->report();
 }
 
 std::optional<Failure> Resources::authorise(const IncomingRequest &request, Kind kind, QJsonObject *payload) const
@@ -107,9 +153,11 @@ Answer Resources::textToImage(const IncomingRequest &request) const
         return refused(*failure);
     if (auto answer = withheld(parameters))
         return *answer;
-    return inTurn(request, [&] {
-        return m_backend ? m_backend->textToImage(parameters, request.stillWanted)
-                         : Answer::picture(JpegCodec::encode(generatePicture(parameters.picture)));
+    return inTurn(request, [&](const Backend::StillWanted &wanted) {
+        if (m_backend)
+            return m_backend->textToImage(parameters, wanted);
+        const QImage picture = drawn(parameters.picture, request, wanted);
+        return picture.isNull() ? cancelledAnswer() : Answer::picture(JpegCodec::encode(picture));
     });
 }
 
@@ -132,13 +180,15 @@ Answer Resources::imageToImage(const IncomingRequest &request) const
                                      .arg(RequestCheck::MaxGeneratedSide));
     if (auto answer = withheld(parameters))
         return *answer;
-    return inTurn(request, [&] {
+    return inTurn(request, [&](const Backend::StillWanted &wanted) {
         if (m_backend)
-            return m_backend->imageToImage(parameters, parts.value("image").content, request.stillWanted);
+            return m_backend->imageToImage(parameters, parts.value("image").content, wanted);
         PictureRequest look = parameters.picture;
         look.width = input.width();
         look.height = input.height();
-        return Answer::picture(JpegCodec::encode(ImageOps::transform(input, generatePicture(look), parameters.strength)));
+        const QImage picture = drawn(look, request, wanted);
+        return picture.isNull() ? cancelledAnswer()
+                                : Answer::picture(JpegCodec::encode(ImageOps::transform(input, picture, parameters.strength)));
     });
 }
 
@@ -158,8 +208,8 @@ Answer Resources::enhanceImage(const IncomingRequest &request) const
     if (std::max(picture.width(), picture.height()) * factor > MaxUpscaledSide)
         return Answer::text(413, QStringLiteral("the upscaled picture would be larger than %1 pixels on a side")
                                      .arg(MaxUpscaledSide));
-    return inTurn(request, [&] {
-        return m_backend ? m_backend->upscale(parts.value("image").content, picture, factor, request.stillWanted)
+    return inTurn(request, [&](const Backend::StillWanted &wanted) {
+        return m_backend ? m_backend->upscale(parts.value("image").content, picture, factor, wanted)
                          : Answer::picture(JpegCodec::encode(ImageOps::upscale(picture, factor)));
     });
 }
@@ -174,8 +224,8 @@ Answer Resources::restoreFace(const IncomingRequest &request) const
         return refused(*failure);
     if (auto failure = decodePart(parts, "image", &picture))
         return refused(*failure);
-    return inTurn(request, [&] {
-        return m_backend ? m_backend->restoreFace(parts.value("image").content, picture, request.stillWanted)
+    return inTurn(request, [&](const Backend::StillWanted &wanted) {
+        return m_backend ? m_backend->restoreFace(parts.value("image").content, picture, wanted)
                          : Answer::picture(JpegCodec::encode(ImageOps::restore(picture)));
     });
 }
@@ -192,8 +242,8 @@ Answer Resources::removeObject(const IncomingRequest &request) const
         return refused(*failure);
     if (auto failure = decodePart(parts, "mask", &mask))
         return refused(*failure);
-    return inTurn(request, [&] {
-        return m_backend ? m_backend->removeObject(parts.value("image").content, picture, mask, request.stillWanted)
+    return inTurn(request, [&](const Backend::StillWanted &wanted) {
+        return m_backend ? m_backend->removeObject(parts.value("image").content, picture, mask, wanted)
                          : Answer::picture(JpegCodec::encode(ImageOps::removeRegion(picture, mask)));
     });
 }

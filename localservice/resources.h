@@ -4,9 +4,12 @@
 #include "backend.h"
 #include "deploymentsettings.h"
 #include "picturequeue.h"
+#include "progressboard.h"
 #include "requestcheck.h"
 
 #include <QByteArray>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -44,13 +47,27 @@ public:
     // The image engine pictures are forwarded to; none when they are made here.
     const Backend *backend() const { return m_backend.get(); }
 
+    // The requests that named themselves.
+    ProgressBoard &progressBoard() const { return m_progress; }
+    // The progress answer for a request id (ProgressBoard::Entry::report), asking the image
+    // engine when the request is with it; {"state": "unknown"} when no such request is served.
+    QJsonObject progress(const QByteArray &id) const;
+    // A pause after each stage of a picture made here (for demonstrations and tests).
+    void setStagePause(std::chrono::milliseconds pause) { m_stagePause = pause; }
+
 private:
     std::optional<Failure> authorise(const IncomingRequest &request, Kind kind, QJsonObject *payload) const;
-    // Runs make in the request's turn, or answers why there is none.
-    Answer inTurn(const IncomingRequest &request, const std::function<Answer()> &make) const;
+    // Runs make in the request's turn, or answers why there is none. make is given whether the
+    // request is still wanted: its client is connected and it was not cancelled.
+    Answer inTurn(const IncomingRequest &request, const std::function<Answer(const Backend::StillWanted &)> &make) const;
+    // A picture made here, reporting its stages; a null picture when it is no longer wanted.
+    QImage drawn(const PictureRequest &picture, const IncomingRequest &request,
+                 const Backend::StillWanted &wanted) const;
 
     DeploymentSettings m_settings;
     std::function<double()> m_clock;
     std::unique_ptr<Backend> m_backend;
     mutable PictureQueue m_queue;
+    mutable ProgressBoard m_progress;
+    std::atomic<std::chrono::milliseconds> m_stagePause{};
 };

@@ -31,6 +31,9 @@ constexpr PictureRoute PictureRoutes[] = {
 
 constexpr const char *HostRoutes[] = {"/endpoint/dreamloom/", "/endpoint/enhance/"};
 
+// The header a picture request names itself with, for its progress and its cancel.
+constexpr const char *RequestIdHeader = "X-Request-Id";
+
 void write(httplib::Response &response, const Answer &answer)
 {
     response.status = answer.status;
@@ -46,10 +49,10 @@ std::optional<QByteArray> header(const httplib::Request &request, const char *na
     return QByteArray::fromStdString(request.get_header_value(name));
 }
 
-IncomingRequest incoming(const httplib::Request &request)
+IncomingRequest incoming(const httplib::Request &request, ProgressBoard &board)
 {
     IncomingRequest in{header(request, "Authorization"), header(request, "X-Firebase-AppCheck"), {},
-                       FrontServer::clientConnected};
+                       FrontServer::clientConnected, board.open(header(request, RequestIdHeader).value_or(QByteArray()))};
     for (const auto &[name, file] : request.files)
         in.parts.push_back({QByteArray::fromStdString(name), QByteArray::fromStdString(file.content),
                             QByteArray::fromStdString(file.filename), QByteArray::fromStdString(file.content_type)});
@@ -84,6 +87,26 @@ bool applyFault(const std::optional<Fault> &fault, httplib::Response &response)
         write(response, Answer::text(fault->status, QStringLiteral("fault queued by a test")));
     }
     return true;
+}
+
+// The progress of a named request, and its cancel.
+void installProgressRoutes(httplib::Server &server, const Resources &resources)
+{
+    server.Get(R"(/progress/([^/]+))", [&resources](const httplib::Request &request, httplib::Response &response) {
+        const QByteArray id = QByteArray::fromStdString(request.matches[1]);
+        if (!ProgressBoard::validId(id))
+            return write(response, Answer::text(400, QStringLiteral("not a request id")));
+        response.set_header("Cache-Control", "no-store");
+        write(response, {200, "application/json", QJsonDocument(resources.progress(id)).toJson(QJsonDocument::Compact)});
+    });
+    server.Post(R"(/cancel/([^/]+))", [&resources](const httplib::Request &request, httplib::Response &response) {
+        const QByteArray id = QByteArray::fromStdString(request.matches[1]);
+        if (!ProgressBoard::validId(id))
+            return write(response, Answer::text(400, QStringLiteral("not a request id")));
+        if (!resources.progressBoard().cancel(id))
+            return write(response, Answer::text(404, QStringLiteral("no such request is being served")));
+        write(response, Answer::text(200, QStringLiteral("cancelled")));
+    });
 }
 
 void installTestControl(httplib::Server &server, TestControl &control)
@@ -210,7 +233,7 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
                 return;
             if (!request.is_multipart_form_data())
                 return write(response, Answer::text(400, QStringLiteral("body must be multipart/form-data")));
-            const IncomingRequest in = incoming(request);
+            const IncomingRequest in = incoming(request, resources.progressBoard());
             if (faults) {
                 QHash<QByteArray, QByteArray> parts;
                 for (const auto &part : in.parts)
@@ -220,6 +243,7 @@ void installRoutes(httplib::Server &server, const RouteContext &context)
             write(response, (resources.*route.resource)(in));
         });
     }
+    installProgressRoutes(server, resources);
     if (context.testControl)
         installTestControl(server, control);
     server.set_error_handler([](const httplib::Request &, httplib::Response &response) {

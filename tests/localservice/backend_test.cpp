@@ -64,12 +64,22 @@ protected:
         return enhance("/enhance_image", {jpeg("image", "test.jpeg", picture), field("outscale", "4")});
     }
 
-    // A text-to-image request on a connection of the test's own.
-    httplib::Result textToImageFrom(httplib::Client &client)
+    // A text-to-image request on a connection of the test's own, named id when given.
+    httplib::Result textToImageFrom(httplib::Client &client, const std::string &id = {})
     {
         const QJsonObject parameters = generationParameters();
         const QByteArray token = Hs256Token::sign(parameters, settings.generationKey);
-        return client.Post("/txt2img", headers(token), httplib::MultipartFormDataItems{field("data", pretty(parameters))});
+        httplib::Headers named = headers(token);
+        if (!id.empty())
+            named.emplace("X-Request-Id", id);
+        return client.Post("/txt2img", named, httplib::MultipartFormDataItems{field("data", pretty(parameters))});
+    }
+
+    QJsonObject progressOf(const std::string &id)
+    {
+        const auto result = client->Get(("/progress/" + id).c_str());
+        EXPECT_TRUE(result && result->status == 200);
+        return result ? QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object() : QJsonObject();
     }
 
     FakeEngine engine;
@@ -281,15 +291,77 @@ TEST_F(BackendTest, AClientThatHangsUpFreesItsEngineSlotAtOnce)
     auto abandoned = std::async(std::launch::async, [&] { return textToImageFrom(first); });
     ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
 
-    // The engine still holds the first request when its client leaves; the next one goes on.
+    // The engine still holds the first request when its client leaves: it is told to stop
+    // within a second, and the next one goes on.
+    const auto left = std::chrono::steady_clock::now();
     first.stop();
     abandoned.wait();
+    ASSERT_TRUE(waitUntil([&] { return !engine.interrupts().empty(); }, 5000));
+    EXPECT_LT(engine.interrupts().front() - left, std::chrono::seconds(1));
     auto next = std::async(std::launch::async, [&] { return textToImageFrom(second); });
     EXPECT_TRUE(waitUntil([&] { return engine.count() == 2; }, 5000));
     engine.release();
     const auto answered = next.get();
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->status, 200);
+}
+
+TEST_F(BackendTest, ReportsTheEngineProgressAndCancelsInEachPhase)
+{
+    engineSettings.timeoutSeconds = 60;
+    startService(serviceOptions());
+    engine.set("/sdapi/v1/txt2img", {200, "", true});
+    const std::string running = "run-0a1b2c3d", queued = "wait-4e5f6a7b";
+    httplib::Client first("127.0.0.1", service->port()), second("127.0.0.1", service->port());
+    auto atEngine = std::async(std::launch::async, [&] { return textToImageFrom(first, running); });
+    ASSERT_TRUE(waitUntil([&] { return engine.count() == 1; }, 10000));
+    auto waiting = std::async(std::launch::async, [&] { return textToImageFrom(second, queued); });
+    ASSERT_TRUE(waitUntil([&] { return progressOf(queued).value("ahead").toInt() == 1; }, 5000));
+    EXPECT_EQ(progressOf(queued).value("state").toString(), "waiting");
+
+    // The engine's report, with its picture so far made small.
+    const QJsonObject report = progressOf(running);
+    EXPECT_EQ(report.value("state").toString(), "running");
+    EXPECT_DOUBLE_EQ(report.value("progress").toDouble(), 0.4);
+    EXPECT_EQ(report.value("step").toInt(), 8);
+    EXPECT_EQ(report.value("steps").toInt(), 20);
+    EXPECT_DOUBLE_EQ(report.value("eta").toDouble(), 6.0);
+    const QImage preview = JpegCodec::decode(QByteArray::fromBase64(report.value("preview").toString().toLatin1())).image;
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_TRUE(near(preview.pixel(32, 32), FakeEngine::Colour));
+
+    // What the engine says is not trusted: a picture so far that is not one is left out.
+    engine.setProgress(FakeEngine::progressAnswer(0.5, 10, 20, 5, QStringLiteral("bm90IGEgcGljdHVyZQ==")));
+    ASSERT_TRUE(waitUntil([&] { return progressOf(running).value("step").toInt() == 10; }, 5000));
+    EXPECT_TRUE(near(JpegCodec::decode(QByteArray::fromBase64(progressOf(running).value("preview").toString().toLatin1()))
+                         .image.pixel(32, 32),
+                     FakeEngine::Colour)); // the last good one stays
+
+    // Cancelled while queued: it leaves the queue and never reaches the engine.
+    auto cancelled = std::chrono::steady_clock::now();
+    const auto leave = client->Post(("/cancel/" + queued).c_str());
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(leave->status, 200);
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    ASSERT_TRUE(waiting.get());
+    EXPECT_EQ(progressOf(queued).value("state").toString(), "unknown");
+
+    // Cancelled while the engine works on it: the engine is interrupted within a second.
+    cancelled = std::chrono::steady_clock::now();
+    ASSERT_EQ(client->Post(("/cancel/" + running).c_str())->status, 200);
+    ASSERT_TRUE(waitUntil([&] { return !engine.interrupts().empty(); }, 5000));
+    EXPECT_LT(engine.interrupts().front() - cancelled, std::chrono::seconds(1));
+    ASSERT_EQ(atEngine.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    const auto ended = atEngine.get();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->status, 503);
+    EXPECT_EQ(engine.count(), 1u);
+
+    // The next request is not held up by either.
+    const auto next = textToImage(generationParameters());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+    EXPECT_EQ(client->Post(("/cancel/" + running).c_str())->status, 404); // no longer served
 }
 
 TEST(BackendSettingsTest, ReadsTheBackendObjectNamingBadFields)

@@ -6,15 +6,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 #include <condition_variable>
 #include <httplib.h>
 #include <mutex>
 #include <thread>
 
-// A stand-in image engine with the sdapi/v1 web API on loopback. It records every request and
-// answers with Base64 PNG pictures of one colour (txt2img and img2img at the requested size,
+// A stand-in image engine with the sdapi/v1 web API on loopback. It records every picture request
+// and answers with Base64 PNG pictures of one colour (txt2img and img2img at the requested size,
 // extra-single-image at the sent picture's size times "upscaling_resize"), or as a test sets a
-// route to answer.
+// route to answer. Its progress route answers what the test set (by default: 40 %, step 8 of 20,
+// 6 s left, a 64 x 64 picture so far); its interrupt route records the time of each call and
+// lets held requests answer, as an engine ends its sampling early.
 class FakeEngine
 {
 public:
@@ -39,6 +42,29 @@ public:
             m_server.Post(route, [this](const httplib::Request &request, httplib::Response &response) {
                 answer(request, response);
             });
+        m_server.Get("/sdapi/v1/progress", [this](const httplib::Request &, httplib::Response &response) {
+            std::string body;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_progressAsked;
+                body = m_progress;
+            }
+            response.set_content(body, "application/json");
+        });
+        m_server.Post("/sdapi/v1/interrupt", [this](const httplib::Request &, httplib::Response &response) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_interrupts.push_back(std::chrono::steady_clock::now());
+                m_released = true;
+                m_changed.notify_all();
+            }
+            response.set_content("{}", "application/json");
+        });
+        QImage soFar(64, 64, QImage::Format_RGB32);
+        soFar.fill(Colour);
+        m_progress = QJsonDocument(progressAnswer(0.4, 8, 20, 6.0, QString::fromLatin1(png(soFar).toBase64())))
+                         .toJson(QJsonDocument::Compact)
+                         .toStdString();
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
@@ -64,6 +90,30 @@ public:
         std::lock_guard lock(m_mutex);
         m_released = true;
         m_changed.notify_all();
+    }
+    // An answer of the progress route.
+    static QJsonObject progressAnswer(double fraction, int step, int steps, double eta, const QString &image)
+    {
+        return {{"progress", fraction},
+                {"eta_relative", eta},
+                {"state", QJsonObject{{"sampling_step", step}, {"sampling_steps", steps}, {"job_count", 1}}},
+                {"current_image", image.isEmpty() ? QJsonValue() : QJsonValue(image)},
+                {"textinfo", QJsonValue()}};
+    }
+    void setProgress(const QJsonObject &answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_progress = QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+    }
+    std::vector<std::chrono::steady_clock::time_point> interrupts() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_interrupts;
+    }
+    int progressAsked() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_progressAsked;
     }
     std::vector<Recorded> requests() const
     {
@@ -118,4 +168,7 @@ private:
     std::map<std::string, Behaviour> m_behaviour;
     std::vector<Recorded> m_requests;
     bool m_released = false;
+    std::string m_progress;
+    int m_progressAsked = 0;
+    std::vector<std::chrono::steady_clock::time_point> m_interrupts;
 };
