@@ -129,22 +129,32 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));
 
     // WHEN the newer one is deleted through its badge after a long press
-    const auto deleteFirstCell = [&] {
+    const auto deleteFirstCell = [&]() -> ::testing::AssertionResult {
         QQuickItem *cell = nullptr;
         if (!waitUntil([&] { return (cell = find(window, "cell0")) != nullptr; }))
-            return false;
+            return ::testing::AssertionFailure() << "no cell";
+        // Still in delete mode after the last delete: a tap on a cell leaves it.
+        if (gallery->onDeleteting()) {
+            tap(window, cell);
+            if (!waitUntil([&] { return !gallery->onDeleteting(); }))
+                return ::testing::AssertionFailure() << "delete mode stays";
+        }
         const QPoint centre = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
         const bool held = waitUntil([&] { return gallery->onDeleteting(); }); // long enough
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
         QQuickItem *badge = nullptr;
-        if (!held || !waitUntil([&] {
+        if (!held)
+            return ::testing::AssertionFailure() << "no delete mode";
+        if (!waitUntil([&] {
                 badge = findItem(cell, QLatin1String("deleteBadge"));
                 return badge && badge->opacity() == 1;
             }))
-            return false;
+            return ::testing::AssertionFailure() << "no badge";
         tap(window, badge);
-        return tapWhenShown(window, "deleteConfirm");
+        if (!tapWhenShown(window, "deleteConfirm"))
+            return ::testing::AssertionFailure() << "no question";
+        return ::testing::AssertionSuccess();
     };
     ASSERT_TRUE(deleteFirstCell());
 
