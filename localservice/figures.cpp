@@ -4,8 +4,6 @@
 
 namespace
 {
-const Rgb Dark{0.08f, 0.07f, 0.07f};
-const Rgb White{0.96f, 0.95f, 0.92f};
 const Rgb Skin{0.93f, 0.76f, 0.62f};
 
 // Proportions of a four-legged animal seen from the side.

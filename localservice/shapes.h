@@ -54,7 +54,10 @@ void rainbow(const Pen &, const Appearance &);
 void cloud(const Pen &, const Appearance &);
 } // namespace Shapes
 
-// Colour helpers of the drawings.
+// Colours and colour helpers of the drawings.
+inline const Rgb Dark{0.08f, 0.07f, 0.07f};
+inline const Rgb White{0.96f, 0.95f, 0.92f};
+
 inline Rgb shade(Rgb c, float k)
 {
     return c * k;

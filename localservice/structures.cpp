@@ -5,8 +5,6 @@
 
 namespace
 {
-const Rgb Dark{0.08f, 0.07f, 0.07f};
-const Rgb White{0.96f, 0.95f, 0.92f};
 const Rgb Lamp{1.f, 0.82f, 0.42f};
 const Rgb Glass{0.55f, 0.72f, 0.85f};
 const Rgb Wood{0.45f, 0.28f, 0.15f};

@@ -5,15 +5,20 @@ import Dreamloom.Create
 // The tool bar that rides above the keyboard. Without a theme: random, paste, clear, styles,
 // artists and keyboard; with a theme the styles and artists give way (the theme's template
 // shapes the picture). Done ends editing. The actions scroll sideways where the width is short.
-Rectangle {
+// A layer over whatever it rides on.
+Layer {
     id: root
 
     function keyboardOpened() { tool.keyboardOpened() }
 
     objectName: "toolBar"
     implicitHeight: 48
-    radius: 14
-    color: Colors.color("Block")
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: Colors.color("Block")
+    }
 
     HomeKeyboardTool { id: tool }
 

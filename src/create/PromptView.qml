@@ -32,5 +32,5 @@ PlaceholderTextView {
         search.edit(text)
         d.editing = false
     }
-    Component.onCompleted: search.load(Toolkit.screenController(root))
+    Component.onCompleted: search.load(Toolkit.screenController(root), root)
 }

@@ -5,18 +5,24 @@ import Dreamloom.Create
 
 // The styles and artists panel: pictures with names in two rows that scroll sideways; a tap
 // appends the name to the prompt. The tool bars' styles and artists buttons choose the list.
-Rectangle {
+// A layer over the page beneath.
+Layer {
     id: root
 
     // A screen controller with a model of its own to edit; none: the shared current model.
     property alias screen: panel.screen
     readonly property alias controller: panel
+    readonly property real radius: 20
 
     objectName: "stylesArtists"
-    color: Colors.color("Block")
-    radius: 20
 
     StylesArtists { id: panel }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.color("Block")
+        radius: root.radius
+    }
 
     Text {
         id: title

@@ -1,6 +1,7 @@
 #include "homepromptsearch.h"
 
 #include "catalogue.h"
+#include "layer.h"
 #include "composition.h"
 #include "modelmanager.h"
 #include "pasteboard.h"
@@ -31,25 +32,29 @@ int HomePromptSearch::remaining() const
     return PromptRules::maxPromptLength - int(Composition::graphemeCount(m_text));
 }
 
-void HomePromptSearch::load(QObject *screen)
+void HomePromptSearch::load(QObject *screen, QQuickItem *view)
 {
     if (m_didLoad)
         return;
     m_didLoad = true;
     if (const auto *owner = dynamic_cast<const ScreenModel *>(screen))
         m_screenModel = owner->screenModel();
+    m_view = view;
 
     NotificationCenter &center = m_manager->notifications();
-    const auto observe = [&](const char *name, void (HomePromptSearch::*handler)()) {
+    // The tool bar's actions, for the prompt on the screen on top only.
+    const auto observeAction = [&](const char *name, void (HomePromptSearch::*handler)()) {
         center.addObserver(QLatin1String(name), this, [this, handler](const Notification &) {
-            (this->*handler)();
+            if (onTop())
+                (this->*handler)();
         });
     };
-    observe("home.promptSearch.random", &HomePromptSearch::randomAction);
-    observe("home.promptSearch.paste", &HomePromptSearch::pasteAction);
-    observe("home.promptSearch.clear", &HomePromptSearch::clearAction);
-    observe("home.promptSearch.keyboard", &HomePromptSearch::focusRequested);
-    observe("home.promptSearch.textChanged", &HomePromptSearch::showModelText);
+    observeAction("home.promptSearch.random", &HomePromptSearch::randomAction);
+    observeAction("home.promptSearch.paste", &HomePromptSearch::pasteAction);
+    observeAction("home.promptSearch.clear", &HomePromptSearch::clearAction);
+    observeAction("home.promptSearch.keyboard", &HomePromptSearch::focusRequested);
+    center.addObserver(QStringLiteral("home.promptSearch.textChanged"), this,
+                       [this](const Notification &) { showModelText(); });
     m_manager->postChange(ChangeKind::promptTextChanged);
 }
 
@@ -86,6 +91,11 @@ void HomePromptSearch::pasteAction()
 void HomePromptSearch::clearAction()
 {
     setPrompt(QString());
+}
+
+bool HomePromptSearch::onTop() const
+{
+    return !m_view || Layers::shared().onTop(m_view);
 }
 
 void HomePromptSearch::setPrompt(const QString &prompt)

@@ -3,6 +3,8 @@
 #include "model.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -11,7 +13,9 @@ class ModelManager;
 class Pasteboard;
 
 // The prompt text view's controller: applies typing, random, paste and clear to its model's
-// prompt and shows the model's prompt whenever "home.promptSearch.textChanged" is posted.
+// prompt and shows the model's prompt whenever "home.promptSearch.textChanged" is posted. The
+// tool bar's actions are meant for the prompt being edited: a view beneath another screen or
+// under a modal layer leaves them alone.
 class HomePromptSearch : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,8 +34,9 @@ public:
     ModelPtr model() const;
 
     // First layout pass (once): edit the model of screen when it has one of its own, observe
-    // the prompt notifications, and show the current prompt in every prompt view.
-    Q_INVOKABLE void load(QObject *screen = nullptr);
+    // the prompt notifications, and show the current prompt in every prompt view. view is the
+    // text view shown (none: the actions always apply).
+    Q_INVOKABLE void load(QObject *screen = nullptr, QQuickItem *view = nullptr);
     // The user changed the text: store it, or refuse it when it is too long. Returns whether
     // the text was taken (the view shows text() again when it was not).
     Q_INVOKABLE bool edit(const QString &text);
@@ -49,6 +54,8 @@ signals:
     void message(const QString &text);
 
 private:
+    // Whether the view is on the screen on top, where the tool bar's actions apply.
+    bool onTop() const;
     void setPrompt(const QString &prompt);
     void showModelText();
 
@@ -56,6 +63,7 @@ private:
     std::shared_ptr<Pasteboard> m_pasteboard;
     const Catalogue *m_catalogue = nullptr; // null: the bundled one
     ModelPtr m_screenModel;
+    QPointer<QQuickItem> m_view;
     QString m_text;
     bool m_didLoad = false;
 };

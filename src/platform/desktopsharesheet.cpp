@@ -1,6 +1,7 @@
 #include "desktopsharesheet.h"
 
 #include "pasteboard.h"
+#include "standardservice.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <mutex>
 
 namespace {
 enum Activity { openFolder = 0, copyFiles = 1, cancelled = 2 };
@@ -30,26 +30,17 @@ void copyToClipboard(const QStringList &files)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-std::mutex standardMutex;
-std::shared_ptr<ShareSheet> &standardSheet()
-{
-    static std::shared_ptr<ShareSheet> sheet;
-    return sheet;
-}
+StandardService<ShareSheet> standardSheet;
 } // namespace
 
 std::shared_ptr<ShareSheet> ShareSheet::standard()
 {
-    std::lock_guard lock(standardMutex);
-    if (!standardSheet())
-        standardSheet() = std::make_shared<DesktopShareSheet>();
-    return standardSheet();
+    return standardSheet.get([] { return std::make_shared<DesktopShareSheet>(); });
 }
 
 void ShareSheet::setStandard(std::shared_ptr<ShareSheet> sheet)
 {
-    std::lock_guard lock(standardMutex);
-    standardSheet() = std::move(sheet);
+    standardSheet.set(std::move(sheet));
 }
 
 DesktopShareSheet::DesktopShareSheet(UrlOpener opener) : m_opener(std::move(opener))

@@ -1,14 +1,9 @@
 #include "mailcomposer.h"
 
-#include <mutex>
+#include "standardservice.h"
 
 namespace {
-std::mutex standardMutex;
-std::shared_ptr<MailComposer> &standardSlot()
-{
-    static std::shared_ptr<MailComposer> slot;
-    return slot;
-}
+StandardService<MailComposer> standardComposer;
 } // namespace
 
 QUrl MailDraft::mailtoUrl() const
@@ -22,16 +17,12 @@ QUrl MailDraft::mailtoUrl() const
 
 std::shared_ptr<MailComposer> MailComposer::standard()
 {
-    std::lock_guard lock(standardMutex);
-    if (!standardSlot())
-        standardSlot() = std::make_shared<MailtoComposer>(UrlOpener::standard());
-    return standardSlot();
+    return standardComposer.get([] { return std::make_shared<MailtoComposer>(UrlOpener::standard()); });
 }
 
 void MailComposer::setStandard(std::shared_ptr<MailComposer> composer)
 {
-    std::lock_guard lock(standardMutex);
-    standardSlot() = std::move(composer);
+    standardComposer.set(std::move(composer));
 }
 
 MailtoComposer::MailtoComposer(std::shared_ptr<UrlOpener> opener) : m_opener(std::move(opener)) {}

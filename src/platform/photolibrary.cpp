@@ -1,28 +1,18 @@
 #include "photolibrary.h"
 
 #include "picturesfolderlibrary.h"
-
-#include <mutex>
+#include "standardservice.h"
 
 namespace {
-std::mutex standardMutex;
-std::shared_ptr<PhotoLibrary> &standardLibrary()
-{
-    static std::shared_ptr<PhotoLibrary> library;
-    return library;
-}
+StandardService<PhotoLibrary> standardLibrary;
 } // namespace
 
 std::shared_ptr<PhotoLibrary> PhotoLibrary::standard()
 {
-    std::lock_guard lock(standardMutex);
-    if (!standardLibrary())
-        standardLibrary() = PicturesFolderLibrary::forCurrentUser();
-    return standardLibrary();
+    return standardLibrary.get([] { return PicturesFolderLibrary::forCurrentUser(); });
 }
 
 void PhotoLibrary::setStandard(std::shared_ptr<PhotoLibrary> library)
 {
-    std::lock_guard lock(standardMutex);
-    standardLibrary() = std::move(library);
+    standardLibrary.set(std::move(library));
 }

@@ -1,26 +1,19 @@
 #include "storereview.h"
 
-#include <mutex>
+#include "standardservice.h"
 
 namespace {
-std::mutex standardMutex;
-std::shared_ptr<StoreReview> &standardSlot()
-{
-    static std::shared_ptr<StoreReview> slot;
-    return slot;
-}
+StandardService<StoreReview> standardReview;
 } // namespace
 
 std::shared_ptr<StoreReview> StoreReview::standard()
 {
-    std::lock_guard lock(standardMutex);
-    return standardSlot();
+    return standardReview.get([] { return std::shared_ptr<StoreReview>(); });
 }
 
 void StoreReview::setStandard(std::shared_ptr<StoreReview> review)
 {
-    std::lock_guard lock(standardMutex);
-    standardSlot() = std::move(review);
+    standardReview.set(std::move(review));
 }
 
 StorePageReview::StorePageReview(QUrl storePage, std::shared_ptr<UrlOpener> opener)

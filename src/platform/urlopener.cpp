@@ -1,30 +1,23 @@
 #include "urlopener.h"
 
+#include "standardservice.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
-std::mutex standardMutex;
-std::shared_ptr<UrlOpener> &standardSlot()
-{
-    static std::shared_ptr<UrlOpener> slot;
-    return slot;
-}
+StandardService<UrlOpener> standardOpener;
 } // namespace
 
 std::shared_ptr<UrlOpener> UrlOpener::standard()
 {
-    std::lock_guard lock(standardMutex);
-    if (!standardSlot())
-        standardSlot() = std::make_shared<DesktopUrlOpener>();
-    return standardSlot();
+    return standardOpener.get([] { return std::make_shared<DesktopUrlOpener>(); });
 }
 
 void UrlOpener::setStandard(std::shared_ptr<UrlOpener> opener)
 {
-    std::lock_guard lock(standardMutex);
-    standardSlot() = std::move(opener);
+    standardOpener.set(std::move(opener));
 }
 
 DesktopUrlOpener::DesktopUrlOpener(HandlerLookup lookup) : m_lookup(std::move(lookup))

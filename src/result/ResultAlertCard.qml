@@ -4,9 +4,9 @@ import Dreamloom.Ui
 import Dreamloom.Result
 
 // One alert over the whole screen: the app's card (with its optional close control), a
-// standard alert, or an action sheet at the bottom. Touches outside go to the alert, never
-// through to the screen.
-Item {
+// standard alert, or an action sheet at the bottom: a modal layer while it is up. Touches
+// outside the card go to the alert, never through to the screen.
+Layer {
     id: root
 
     required property ResultAlert alert
@@ -16,7 +16,12 @@ Item {
     readonly property bool up: entered && alert.shown
 
     anchors.fill: parent
+    modal: true
+    shown: alert.shown
+    body: card
     Component.onCompleted: entered = true
+    onTappedOutside: alert.touchOutside()
+    onDismissRequested: alert.closable ? alert.close() : alert.touchOutside()
 
     Rectangle {
         id: backdrop
@@ -24,11 +29,6 @@ Item {
         color: Colors.color("Black")
         opacity: root.up ? 0.55 : 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
-    }
-    MouseArea {
-        anchors.fill: parent
-        enabled: root.alert.shown
-        onClicked: root.alert.touchOutside()
     }
 
     Rectangle {
@@ -46,8 +46,6 @@ Item {
         transform: Translate { y: root.up ? 0 : -card.height * 0.1 }
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 300 } }
-
-        MouseArea { anchors.fill: parent } // touches inside stay with the card
 
         Column {
             id: content

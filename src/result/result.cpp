@@ -53,7 +53,7 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
             return;
         if (m_project)
             m_manager.saveProject(m_project);
-        dismiss(true);
+        endOnboarding();
     };
 }
 
@@ -420,16 +420,21 @@ void Result::doneHistory()
         dismiss(false);
         return;
     }
+    askToSave([this] { dismiss(!restorationIdentifier().isEmpty()); });
+}
+
+void Result::askToSave(std::function<void()> then)
+{
     ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Save")};
     card.message = QStringLiteral("Save the work so you can continue to generate later.");
     card.choices = {{QStringLiteral("Don’t Save")}, {QStringLiteral("Save")}};
     card.closable = true;
-    m_alerts->show(card, [this](int position, bool closed) {
+    m_alerts->show(card, [this, then = std::move(then)](int position, bool closed) {
         if (closed)
             return;
         if (position == 1 && m_project)
             m_manager.saveProject(m_project);
-        dismiss(!restorationIdentifier().isEmpty());
+        then();
     });
 }
 
@@ -474,7 +479,15 @@ void Result::giveTakenPictureBack()
 
 void Result::finishOnboarding()
 {
+    askToSave([this] { endOnboarding(); });
+}
+
+void Result::endOnboarding()
+{
+    if (m_state == State::Closed)
+        return;
     m_manager._model = Model::create();
+    m_onboardingFinished = true;
     dismiss(true);
     if (m_dependencies.markOnboarded)
         m_dependencies.markOnboarded();

@@ -45,6 +45,8 @@ class Result : public QObject {
     Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
     Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
+    // The screen closed by finishing the onboarding (not by going back to it).
+    Q_PROPERTY(bool onboardingFinished READ onboardingFinished NOTIFY stateChanged)
 public:
     enum class Mode { Generate = 0, Onboarding = 1, Art = 2, Discover = 3 };
     Q_ENUM(Mode)
@@ -108,6 +110,7 @@ public:
     bool canDelete() const { return m_canDelete; }
     bool cancelVisible() const { return m_cancelVisible; }
     bool ratingPending() const { return m_ratingTimer.isActive(); }
+    bool onboardingFinished() const { return m_onboardingFinished; }
     bool loopRunning() const { return m_flickerTimer.isActive(); }
     RegenerationStrip *strip() const { return m_strip; }
     ResultAlertStack *alerts() const { return m_alerts; }
@@ -128,6 +131,7 @@ public:
     Q_INVOKABLE void doneHistory();
     Q_INVOKABLE void close();
     Q_INVOKABLE void cancel();
+    // Asks, as "Done" does, whether to save the first picture, then ends the onboarding.
     Q_INVOKABLE void finishOnboarding();
     Q_INVOKABLE void save(const QRectF &anchor = {});
     // Generates the current generation again (addNew: as a new generation at position 0).
@@ -172,6 +176,9 @@ private:
                         std::optional<QImage> image, const QString &reason);
     void showUpscaleFailure(const QImage &source, const QString &reason);
     void giveTakenPictureBack();
+    // The save-or-discard card; then runs after the choice (not after its close control).
+    void askToSave(std::function<void()> then);
+    void endOnboarding();
     void modelChange(const Notification &notification);
 
     void enterLoading();
@@ -221,6 +228,7 @@ private:
     QTimer m_blurTimer;
     QTimer m_cancelTimer;
     QTimer m_ratingTimer;
+    bool m_onboardingFinished = false;
     double m_blurRadius = 0;
     bool m_cancelVisible = false;
 

@@ -20,9 +20,10 @@ ApplicationWindow {
             return
         stack.push(resultPage, { mode: mode, rect: rect })
     }
-    // Pushes the advanced settings, for the home screen or for a result screen.
-    function openAdvanced(resultScreen) {
-        stack.push(advancedPage, { resultScreen: resultScreen })
+    // Pushes a screen onto the stack on top: the onboarding's while it is up (the screen comes
+    // back to it), else the window's. Each screen pops itself off the stack it is on.
+    function pushScreen(component, properties) {
+        layers.screenStack().push(component, properties || {})
     }
 
     // Escape: the layer on top goes its way out, else the screen on top goes back one step
@@ -76,18 +77,20 @@ ApplicationWindow {
     // The result screen.
     Component {
         id: resultPage
-        ResultPage { onClosed: stack.pop() }
+        ResultPage { onClosed: StackView.view.pop() }
     }
     // The advanced settings.
     Component {
         id: advancedPage
-        AdvancedPage { onClosed: stack.pop() }
+        AdvancedPage { onClosed: StackView.view.pop() }
     }
 
     Connections {
         target: Navigator
         function onResultRequested(mode, rect) { window.openResult(mode, rect) }
-        function onAdvancedRequested(resultScreen) { window.openAdvanced(resultScreen) }
+        function onAdvancedRequested(resultScreen) {
+            window.pushScreen(advancedPage, { resultScreen: resultScreen })
+        }
     }
 
     // A save that did not reach the disk; the work stays in the app for the next save.
@@ -100,11 +103,11 @@ ApplicationWindow {
     // The edit screen, for the shared edit model.
     Component {
         id: editPage
-        EditPage { onClosed: stack.pop() }
+        EditPage { onClosed: StackView.view.pop() }
     }
     Connections {
         target: Navigator
-        function onEditRequested() { stack.push(editPage) }
+        function onEditRequested() { window.pushScreen(editPage) }
     }
 
     // Sheets, pages, the onboarding and the rating card over the stack.
@@ -118,6 +121,7 @@ ApplicationWindow {
     LoadingOverlay {
         anchors.fill: parent
         opacity: Toolkit.loaderShown ? 1 : 0
+        shown: Toolkit.loaderShown // while it fades out, the screen beneath is back
     }
 
     LoadingScreen {

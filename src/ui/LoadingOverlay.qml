@@ -2,14 +2,16 @@ import QtQuick
 import Dreamloom.Ui
 
 // The loading overlay: a dimmed screen with a gradient quarter ring turning over a dark ring.
-// It takes every touch while it shows; its owner shows and hides it through its opacity.
-Item {
+// A modal layer while it shows; its owner shows and hides it through its opacity (and `shown`,
+// so that the screen beneath takes input again as soon as it starts to fade).
+Layer {
     id: root
 
     property real size: 30
 
     function start() { spin.restart() }
 
+    modal: true
     visible: opacity > 0
     opacity: 0
 
@@ -18,10 +20,6 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.3)
-    }
-    MouseArea {
-        anchors.fill: parent
-        enabled: root.visible
     }
 
     Canvas {

@@ -1,5 +1,7 @@
 #include "toolkit.h"
 
+#include "layer.h"
+
 #include <QJSEngine>
 #include <QPropertyAnimation>
 #include <QQmlEngine>
@@ -84,4 +86,9 @@ void Toolkit::setLoaderShown(bool shown)
         return;
     m_loaderShown = shown;
     emit loaderShownChanged();
+}
+
+bool Toolkit::modalLayerShown()
+{
+    return Layers::shared().modalShown();
 }

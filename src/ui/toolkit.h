@@ -29,6 +29,8 @@ public:
     // The controller of the nearest enclosing screen: the first item up the parent chain whose
     // "screenController" property holds an object; none when no item does.
     Q_INVOKABLE static QObject *screenController(QQuickItem *view);
+    // Whether a modal layer (a card, an alert, a sheet, the onboarding, the loading overlay) is up.
+    Q_INVOKABLE static bool modalLayerShown();
 
     bool loaderShown() const { return m_loaderShown; }
     void setLoaderShown(bool shown);

@@ -211,28 +211,31 @@ TEST_F(ResultFixture, DeleteTheLastOfThreeShowsTheNewCurrent)
     EXPECT_TRUE(result->canDelete());
 }
 
-TEST_F(ResultFixture, DoneInEachMode)
+TEST_F(ResultFixture, DoneInEachModeAndFinishAskToSave)
 {
     const struct {
         Result::Mode mode;
+        void (Result::*done)();
         bool asks;
         Result::CloseStyle style;
         bool animated;
     } rows[] = {
-        {Result::Mode::Generate, true, Result::CloseStyle::Pop, true},
-        {Result::Mode::Onboarding, true, Result::CloseStyle::Dismiss, true},
-        {Result::Mode::Art, false, Result::CloseStyle::ShrinkIntoRect, false},
-        {Result::Mode::Discover, true, Result::CloseStyle::Dismiss, false},
+        {Result::Mode::Generate, &Result::doneHistory, true, Result::CloseStyle::Pop, true},
+        {Result::Mode::Onboarding, &Result::doneHistory, true, Result::CloseStyle::Dismiss, true},
+        {Result::Mode::Onboarding, &Result::finishOnboarding, true, Result::CloseStyle::Dismiss, true},
+        {Result::Mode::Art, &Result::doneHistory, false, Result::CloseStyle::ShrinkIntoRect, false},
+        {Result::Mode::Discover, &Result::doneHistory, true, Result::CloseStyle::Dismiss, false},
     };
     for (const auto &row : rows) {
-        SCOPED_TRACE(int(row.mode));
+        const bool finish = row.done == &Result::finishOnboarding;
+        SCOPED_TRACE(int(row.mode) + (finish ? 10 : 0));
         ProjectPtr project = openProject({generationWithPicture("saved")});
         auto result = makeResult(row.mode);
         result->appear();
         if (row.mode <= Result::Mode::Onboarding) {
             ASSERT_TRUE(showsPicture(*result));
         }
-        result->doneHistory();
+        (result.get()->*row.done)();
         if (row.asks) {
             ResultAlert *card = alertOn(*result);
             ASSERT_NE(card, nullptr);
@@ -242,12 +245,14 @@ TEST_F(ResultFixture, DoneInEachMode)
             EXPECT_TRUE(card->closable());
             card->close(); // the close control only closes the card
             EXPECT_EQ(closes->size(), 0);
-            result->doneHistory();
+            (result.get()->*row.done)();
             ASSERT_TRUE(choose(*result, "Save"));
         }
         ASSERT_EQ(closes->size(), 1);
         EXPECT_EQ(closes->at(0).at(0).value<Result::CloseStyle>(), row.style);
         EXPECT_EQ(closes->at(0).at(1).toBool(), row.animated);
+        // Only "Finish" ends the onboarding; "Done" there goes back to the onboarding's pages.
+        EXPECT_EQ(result->onboardingFinished(), finish);
         manager.waitForSaves();
         EXPECT_EQ(manager.history().value(0), project);
         EXPECT_EQ(manager._openProject, nullptr);

@@ -4,12 +4,16 @@ import Dreamloom.Ui
 import Dreamloom.Engagement
 
 // "Write a Feedback": a text field and "Send"; then what became of the text, and "Done".
-Item {
+// A modal layer.
+Layer {
     id: root
 
     signal closed()
 
     objectName: "feedbackAlert"
+    modal: true
+    body: card
+    onDismissRequested: root.closed()
 
     FeedbackForm { id: form }
 
@@ -17,8 +21,6 @@ Item {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.55)
     }
-    MouseArea { anchors.fill: parent } // the alert takes every touch
-
     Rectangle {
         id: card
         width: Math.min(root.width - 48, 340)

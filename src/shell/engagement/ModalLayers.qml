@@ -5,9 +5,10 @@ import Dreamloom.Engagement
 
 // The modal layers over the window's navigation stack: the settings sheet, the FAQ and guides
 // pages, the onboarding, the rating card and the feedback alert, each shown on its Navigator
-// request and taken away when it closes; later layers stand above earlier ones. Each time the
-// home screen appears (the window's first frame, a return to it, the onboarding leaving) it
-// runs the onboarding check.
+// request and taken away when it closes; later layers stand above earlier ones. Each is a
+// modal Layer: nothing beneath takes a touch or a key while it shows. Each time the home screen
+// appears (the window's first frame, a return to it) it runs the onboarding check. Screens
+// asked for while the onboarding is up open on the onboarding's own stack, and come back to it.
 Item {
     id: root
 
@@ -17,11 +18,7 @@ Item {
     // Shows component as a new layer with the given properties; it leaves on its closed().
     function present(component, properties) {
         const layer = component.createObject(root, properties || {})
-        ++d.open
-        layer.closed.connect(() => {
-            --d.open
-            layer.destroy()
-        })
+        layer.closed.connect(() => layer.destroy())
         return layer
     }
     // The result screen in the onboarding mode goes onto the onboarding; false without one.
@@ -30,6 +27,10 @@ Item {
             return false
         d.onboarding.pushResult(rect)
         return true
+    }
+    // The stack a new screen goes onto: the onboarding's while it is up, else the window's.
+    function screenStack() {
+        return d.onboarding ? d.onboarding.screens : root.stack
     }
     // Escape: the top layer leaves as its own way out does; false when none is up.
     function back() {
@@ -49,10 +50,9 @@ Item {
         return false
     }
     function homeAppeared() {
-        if (d.onboarding || d.rating || root.stack.depth !== 1)
+        if (d.onboarding || Toolkit.modalLayerShown() || root.stack.depth !== 1)
             return
-        const home = root.stack.get(0)
-        OnboardingCheck.homeAppeared(home && home.screenController ? home.screenController : null)
+        OnboardingCheck.homeAppeared()
     }
 
     QtObject {
@@ -60,13 +60,6 @@ Item {
         property Item onboarding: null
         property Item rating: null
         property int depth: 1
-        property int open: 0 // layers on screen
-    }
-    // The screens under a layer take no touches.
-    Binding {
-        target: root.stack
-        property: "enabled"
-        value: d.open === 0
     }
 
     Component.onCompleted: Qt.callLater(root.homeAppeared)
@@ -114,13 +107,11 @@ Item {
             if (d.onboarding)
                 return
             d.onboarding = root.present(onboarding)
-            d.onboarding.closed.connect(() => {
-                d.onboarding = null
-                Qt.callLater(root.homeAppeared)
-            })
+            d.onboarding.closed.connect(() => { d.onboarding = null })
         }
+        // Never over another modal layer (an alert, a sheet, the onboarding, the loading overlay).
         function onRatingRequested(presenter) {
-            if (d.rating)
+            if (d.rating || Toolkit.modalLayerShown())
                 return
             d.rating = root.present(ratingCard, { presenter: presenter, backdrop: root.stack })
             d.rating.closed.connect(() => { d.rating = null })

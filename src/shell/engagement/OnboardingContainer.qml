@@ -5,11 +5,14 @@ import Dreamloom.Result
 import Dreamloom.Engagement
 
 // The onboarding over the home screen: the sample page, the prompt page, then the result
-// screen in its onboarding mode. It slides up when shown and down when it leaves; leaving in
-// any way (finishing, the result screen closing, a swipe down on its top edge) ends the
-// onboarding for good.
-Rectangle {
+// screen in its onboarding mode. It slides up when shown and down when it leaves; leaving
+// (finishing on the result screen, a swipe down on its top edge) ends the onboarding for good.
+// A modal layer: nothing beneath takes a touch or a key.
+Layer {
     id: root
+
+    // The onboarding's own stack: screens opened from it go here and come back to it.
+    readonly property StackView screens: stack
 
     signal closed()
 
@@ -37,7 +40,8 @@ Rectangle {
     }
 
     objectName: "onboarding"
-    color: Colors.color("Black")
+    modal: true
+    onDismissRequested: root.close()
     transform: Translate { id: offset }
 
     QtObject {
@@ -60,7 +64,10 @@ Rectangle {
         onFinished: if (d.leaving) root.closed()
     }
 
-    MouseArea { anchors.fill: parent } // touches stay off the home screen beneath
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.color("Black")
+    }
 
     StackView {
         id: stack
@@ -72,9 +79,11 @@ Rectangle {
         id: promptPage
         OnboardingPromptPage {}
     }
+    // Finishing ends the onboarding; any other way out of the result screen (its close control,
+    // "Edit Prompt" after a withheld prompt) goes back to the prompt page, its text kept.
     Component {
         id: resultPage
-        ResultPage { onClosed: root.close() }
+        ResultPage { onClosed: controller.onboardingFinished ? root.close() : stack.pop() }
     }
 
     // The handle at the top edge: a swipe down dismisses the onboarding.

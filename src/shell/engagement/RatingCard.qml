@@ -6,8 +6,8 @@ import Dreamloom.Engagement
 
 // The rating card over a blurred screen: how was it (sad, normal, happy); any problem
 // (e-mail, dismiss); please rate (rate, dismiss). The controller decides; this view animates
-// the card in (0.3 s) and out (0.05 s) and leaves when asked.
-Item {
+// the card in (0.3 s) and out (0.05 s) and leaves when asked. A modal layer.
+Layer {
     id: root
 
     // The screen the card was presented from (a screen controller), and what to blur.
@@ -20,6 +20,9 @@ Item {
     function back() { leave.start() }
 
     objectName: "ratingCard"
+    modal: true
+    body: popupView
+    onDismissRequested: leave.start()
 
     RatingViewController {
         id: rating
@@ -64,8 +67,6 @@ Item {
             GradientStop { position: 0.3; color: "white" }
         }
     }
-    MouseArea { anchors.fill: parent } // the card takes every touch
-
     Rectangle {
         id: popupShadow
         anchors.fill: popupView

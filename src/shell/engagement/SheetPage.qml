@@ -2,10 +2,10 @@ import QtQuick
 import Dreamloom.Ui
 import Dreamloom.Engagement
 
-// A bottom sheet over the window: it slides in, and closes on done(), on a tap outside its
-// body, or when its top bar is dragged (or flicked) far enough down. The controller
+// A bottom sheet over the window, a modal layer: it slides in, and closes on done(), on a tap
+// outside its body, or when its top bar is dragged (or flicked) far enough down. The controller
 // (SettingsPopPage) decides; this view places the body at the controller's offset.
-Item {
+Layer {
     id: root
 
     property string title
@@ -18,6 +18,12 @@ Item {
     signal closed()
 
     function done() { behaviour.done() }
+
+    modal: true
+    body: body
+    onTappedOutside: (point) => behaviour.tapOut(mapToItem(body, point.x, point.y),
+                                                 Qt.size(body.width, body.height))
+    onDismissRequested: behaviour.done()
 
     SettingsPopPage {
         id: behaviour
@@ -34,12 +40,6 @@ Item {
         opacity: behaviour.backgroundShown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: behaviour.duration } }
     }
-    // Every tap on the page: outside the body it closes the sheet.
-    MouseArea {
-        anchors.fill: parent
-        onClicked: (mouse) => behaviour.tapOut(mapToItem(body, mouse.x, mouse.y),
-                                               Qt.size(body.width, body.height))
-    }
 
     BoxGradient {
         id: body
@@ -55,8 +55,6 @@ Item {
             enabled: !behaviour.tracking
             NumberAnimation { duration: behaviour.duration; easing.type: Easing.OutCubic }
         }
-
-        MouseArea { anchors.fill: parent } // taps inside stay with the sheet
 
         // The top bar: the grabber, the title and "Done"; dragging it moves the sheet.
         Item {

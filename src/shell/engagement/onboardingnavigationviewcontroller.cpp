@@ -3,7 +3,6 @@
 #include "navigator.h"
 #include "preferencekeys.h"
 #include "preferencesstore.h"
-#include "ux.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -26,15 +25,15 @@ void OnboardingNavigationViewController::willDisappear()
 }
 
 OnboardingCheck::OnboardingCheck(std::shared_ptr<PreferencesStore> preferences,
-                                 Navigator &navigator, UX &ux, QObject *parent)
-    : QObject(parent), m_preferences(std::move(preferences)), m_navigator(navigator), m_ux(ux)
+                                 Navigator &navigator, QObject *parent)
+    : QObject(parent), m_preferences(std::move(preferences)), m_navigator(navigator)
 {
 }
 
 OnboardingCheck &OnboardingCheck::shared()
 {
     static OnboardingCheck *check =
-        new OnboardingCheck(PreferencesStore::shared(), Navigator::shared(), UX::shared());
+        new OnboardingCheck(PreferencesStore::shared(), Navigator::shared());
     return *check;
 }
 
@@ -52,13 +51,10 @@ void OnboardingCheck::setEnabled(bool enabled)
     emit enabledChanged();
 }
 
-OnboardingCheck::Outcome OnboardingCheck::homeAppeared(QObject *home)
+OnboardingCheck::Outcome OnboardingCheck::homeAppeared()
 {
-    if (!m_enabled)
+    if (!m_enabled || m_preferences->flag(PreferenceKeys::didOnboard))
         return Nothing;
-    if (!m_preferences->flag(PreferenceKeys::didOnboard)) {
-        m_navigator.openOnboarding();
-        return OnboardingShown;
-    }
-    return m_ux.checkRating(home) ? RatingShown : Nothing;
+    m_navigator.openOnboarding();
+    return OnboardingShown;
 }

@@ -5,7 +5,6 @@
 #include <memory>
 
 class PreferencesStore;
-class UX;
 class Navigator;
 
 // The onboarding container (its pages, then the result screen in the onboarding mode) and
@@ -26,18 +25,18 @@ private:
     std::shared_ptr<PreferencesStore> m_preferences;
 };
 
-// What the home screen does each time it has appeared: the onboarding while it is not done,
-// else the rating check.
+// What the home screen does each time it has appeared: the onboarding while it is not done.
+// (The rating card comes only after a new picture, from the result screen.)
 class OnboardingCheck : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
 public:
-    enum Outcome { Nothing, OnboardingShown, RatingShown };
+    enum Outcome { Nothing, OnboardingShown };
     Q_ENUM(Outcome)
 
-    OnboardingCheck(std::shared_ptr<PreferencesStore> preferences, Navigator &navigator, UX &ux,
+    OnboardingCheck(std::shared_ptr<PreferencesStore> preferences, Navigator &navigator,
                     QObject *parent = nullptr);
     static OnboardingCheck &shared();
     static OnboardingCheck *create(class QQmlEngine *, class QJSEngine *);
@@ -46,7 +45,7 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
-    Q_INVOKABLE Outcome homeAppeared(QObject *home);
+    Q_INVOKABLE Outcome homeAppeared();
 
 signals:
     void enabledChanged();
@@ -54,6 +53,5 @@ signals:
 private:
     std::shared_ptr<PreferencesStore> m_preferences;
     Navigator &m_navigator;
-    UX &m_ux;
     bool m_enabled = true;
 };

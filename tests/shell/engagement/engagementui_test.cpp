@@ -1,14 +1,12 @@
 // A first run through the app's window, headless, against the local service: the onboarding's
-// carousel, the prompt page, a first picture, "Finish", the home screen, and at once the
-// rating card, whose "Rate" ends the asking for good.
+// carousel, the prompt page, a first picture, its edit and advanced screens opened over the
+// onboarding and back, "Finish" with the save question, and the home screen with nothing lost;
+// a withheld prompt goes back to the prompt page. No rating card inside the onboarding.
 #include "catalogue.h"
 #include "localserviceapp.h"
-#include "platformdoubles.h"
 #include "preferencekeys.h"
 #include "quickui.h"
 #include "result.h"
-#include "storereview.h"
-#include "ux.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +25,44 @@ QString text(QQuickItem *item)
 {
     return item ? item->property("text").toString() : QString();
 }
+
+// The onboarding's screen on top, once its stack has settled.
+QString onboardingScreen(QQuickWindow *window)
+{
+    QQuickItem *stack = find(window, "onboardingStack");
+    if (!stack || !waitUntil([&] { return !stack->property("busy").toBool(); }, 10000))
+        return {};
+    return stack->property("currentItem").value<QQuickItem *>()->objectName();
+}
+
+bool tapSettled(QQuickWindow *window, const char *name)
+{
+    const bool tapped = tapWhenShown(window, name);
+    QTest::qWait(400);
+    return tapped;
+}
+
+// From the first page to the prompt page, a prompt typed there and "Generate".
+void writeAndGenerate(QQuickWindow *window, const QByteArray &prompt)
+{
+    ASSERT_TRUE(tapWhenShown(window, "continueButton"));
+    ASSERT_EQ(onboardingScreen(window), "onboardingPromptPage");
+    QQuickItem *input = shownItem(window, "onboardingPromptInput");
+    ASSERT_TRUE(input);
+    tap(window, input);
+    ASSERT_TRUE(waitUntil([&] { return input->hasActiveFocus(); }));
+    typeInto(window, input, prompt);
+    EXPECT_EQ(ModelManager::shared()._model->prompt, QString::fromUtf8(prompt));
+    ASSERT_TRUE(tapWhenShown(window, "onboardingGenerate"));
+}
 } // namespace
 
-TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
+TEST(EngagementUi, FirstRunThroughEditAdjustAndFinishEndsOnHomeWithNothingLost)
 {
     // GIVEN a fresh installation: no preferences, no history, the local service on loopback
     LocalServiceApp app;
     const auto &preferences = app.preferences;
     PreferencesStore::setShared(preferences);
-    auto review = std::make_shared<CountingReview>();
-    StoreReview::setStandard(review);
-    DeploymentSettings addresses;
-    addresses.storePage = QStringLiteral("https://example.com/dreamloom");
-    addresses.supportMail = QStringLiteral("support@example.com");
-    UX::configure(addresses);
     ASSERT_TRUE(app.start());
 
     // WHEN the app starts
@@ -74,47 +96,80 @@ TEST(EngagementUi, FirstRunFromTheCarouselToTheRatingCard)
     EXPECT_EQ(text(prompt), samples.at(1).prompt);
 
     // WHEN "Continue", a prompt, "Generate"
-    ASSERT_TRUE(tapWhenShown(window, "continueButton"));
-    QQuickItem *input = shownItem(window, "onboardingPromptInput");
-    ASSERT_TRUE(input);
-    QQuickItem *stack = find(window, "onboardingStack");
-    ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); }));
-    tap(window, input);
-    ASSERT_TRUE(waitUntil([&] { return input->hasActiveFocus(); }));
-    typeInto(window, input, "a lighthouse at dusk");
-    EXPECT_EQ(ModelManager::shared()._model->prompt, QStringLiteral("a lighthouse at dusk"));
-    ASSERT_TRUE(tapWhenShown(window, "onboardingGenerate"));
+    writeAndGenerate(window, "a lighthouse at dusk");
 
     // THEN the result screen, on the onboarding, shows the first picture
-    QQuickItem *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (page = find(window, "resultPage")) != nullptr; }));
-    EXPECT_TRUE(onboarding->isAncestorOf(page));
-    auto *result = page->property("controller").value<Result *>();
+    ASSERT_EQ(onboardingScreen(window), "resultPage");
+    auto *result = pageController<Result>(window, "resultPage");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->mode(), Result::Mode::Onboarding);
     ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing; }, 15000));
     EXPECT_FALSE(preferences->flag(PreferenceKeys::didOnboard));
+    const ProjectPtr project = ModelManager::shared()._openProject;
+    ASSERT_TRUE(project);
+
+    // WHEN "Edit", then its close control; "Adjust", then "Discard"
+    // THEN each screen opens over the onboarding and comes back to its result screen
+    const struct {
+        const char *button, *screen, *back;
+    } visits[] = {{"editButton", "editPage", "editCloseButton"},
+                  {"adjustButton", "advancedPage", "discardButton"}};
+    for (const auto &visit : visits) {
+        SCOPED_TRACE(visit.button);
+        ASSERT_TRUE(tapSettled(window, visit.button));
+        EXPECT_EQ(onboardingScreen(window), visit.screen);
+        EXPECT_TRUE(onboarding->isAncestorOf(find(window, visit.screen)));
+        ASSERT_TRUE(tapSettled(window, visit.back));
+        EXPECT_EQ(onboardingScreen(window), "resultPage");
+    }
+    EXPECT_EQ(find(window, "navigation")->property("depth").toInt(), 1); // nothing behind it
+
+    // The rating timer runs out inside the onboarding: no card over it.
+    ASSERT_TRUE(waitUntil([&] { return !result->ratingPending(); }, 8000));
+    QTest::qWait(300);
+    EXPECT_FALSE(find(window, "ratingCard"));
 
     // WHEN "Finish"
-    ASSERT_TRUE(tapWhenShown(window, "finishButton"));
-
-    // THEN onboarding is done, the home screen is back and the rating card shows at once
+    // THEN it asks, as "Done" does, whether to save; "Save" keeps the picture and ends it
+    ASSERT_TRUE(tapSettled(window, "finishButton"));
+    EXPECT_TRUE(find(window, "onboarding"));
+    ASSERT_TRUE(tapSettled(window, "choice_Save"));
     ASSERT_TRUE(waitUntil([&] { return find(window, "onboarding") == nullptr; }));
     EXPECT_TRUE(preferences->flag(PreferenceKeys::didOnboard));
-    EXPECT_TRUE(find(window, "homePage"));
-    QQuickItem *question = shownItem(window, "ratingQuestion");
-    ASSERT_TRUE(question);
-    EXPECT_EQ(text(question), QStringLiteral("Please rate your experience"));
-    EXPECT_TRUE(ModelManager::shared()._model->prompt.isEmpty()); // a fresh record
+    ModelManager::shared().waitForSaves();
+    EXPECT_EQ(ModelManager::shared().history().value(0), project);
 
-    // WHEN happy, then "Rate"
-    ASSERT_TRUE(tapWhenShown(window, "happyButton"));
-    ASSERT_TRUE(waitUntil([&] { return text(question) == QLatin1String("Thanks!"); }));
-    EXPECT_FALSE(preferences->flag(PreferenceKeys::didRate));
-    ASSERT_TRUE(tapWhenShown(window, "rateButton"));
+    // AND the home screen is on top, alone, with a fresh record and no rating card
+    EXPECT_EQ(find(window, "navigation")->property("depth").toInt(), 1);
+    EXPECT_EQ(currentPage(window)->objectName(), "homePage");
+    EXPECT_TRUE(ModelManager::shared()._model->prompt.isEmpty());
+    QTest::qWait(500);
+    EXPECT_FALSE(find(window, "ratingCard"));
+}
 
-    // THEN the card leaves for good and the store is asked for a review
-    ASSERT_TRUE(waitUntil([&] { return find(window, "ratingCard") == nullptr; }));
-    EXPECT_TRUE(preferences->flag(PreferenceKeys::didRate));
-    EXPECT_EQ(review->requests, 1);
+TEST(EngagementUi, AWithheldPromptGoesBackToTheOnboardingsPromptWithItsText)
+{
+    // A first run again: the onboarding check keeps the preferences it started with.
+    LocalServiceApp app;
+    PreferencesStore::shared()->remove(PreferenceKeys::didOnboard);
+    ASSERT_TRUE(app.start({.testControl = true}));
+    app.service->queueFault("/txt2img", {.status = 403});
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = activeAppWindow(engine);
+    ASSERT_TRUE(window);
+    QQuickItem *onboarding = shownItem(window, "onboarding");
+    ASSERT_TRUE(onboarding);
+    ASSERT_TRUE(waitUntil([&] { return onboarding->mapToScene({0, 0}).y() == 0; })); // slid in
+
+    writeAndGenerate(window, "a stormy sea");
+    ASSERT_TRUE(shownItem(window, "alertCard", 15000));
+    QTest::qWait(400); // the card grows into place
+    ASSERT_TRUE(tapSettled(window, "choice_Edit Prompt"));
+
+    EXPECT_EQ(onboardingScreen(window), "onboardingPromptPage");
+    EXPECT_EQ(text(find(window, "onboardingPromptInput")), "a stormy sea");
+    EXPECT_EQ(ModelManager::shared()._model->prompt, "a stormy sea");
+    EXPECT_FALSE(PreferencesStore::shared()->flag(PreferenceKeys::didOnboard));
+    QTest::qWait(500);
+    EXPECT_FALSE(find(window, "ratingCard"));
 }

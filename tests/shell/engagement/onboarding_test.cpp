@@ -15,14 +15,13 @@
 
 using OnboardingRule = EngagementFixture;
 
-TEST_F(OnboardingRule, FirstLaunchShowsItAndOnceItGoesTheRatingCheckFollows)
+TEST_F(OnboardingRule, FirstLaunchShowsItUntilItHasGoneAndNeverAsksForARating)
 {
-    OnboardingCheck check(preferences, Navigator::shared(), ux);
-    QObject home;
+    OnboardingCheck check(preferences, Navigator::shared());
 
     // First launch: the onboarding, again at every appearance until it has gone.
-    EXPECT_EQ(check.homeAppeared(&home), OnboardingCheck::OnboardingShown);
-    EXPECT_EQ(check.homeAppeared(&home), OnboardingCheck::OnboardingShown);
+    EXPECT_EQ(check.homeAppeared(), OnboardingCheck::OnboardingShown);
+    EXPECT_EQ(check.homeAppeared(), OnboardingCheck::OnboardingShown);
     EXPECT_EQ(onboardings.size(), 2);
     EXPECT_EQ(ratings.size(), 0);
 
@@ -30,19 +29,16 @@ TEST_F(OnboardingRule, FirstLaunchShowsItAndOnceItGoesTheRatingCheckFollows)
     OnboardingNavigationViewController(preferences).willDisappear();
     EXPECT_TRUE(flag(PreferenceKeys::didOnboard));
 
-    // The home screen shown again behind it (and every later launch) asks for a rating.
-    EXPECT_EQ(check.homeAppeared(&home), OnboardingCheck::RatingShown);
+    // The home screen shown again behind it (and every later launch) shows nothing: the rating
+    // card comes only after a new picture.
+    EXPECT_EQ(check.homeAppeared(), OnboardingCheck::Nothing);
     EXPECT_EQ(onboardings.size(), 2);
-    ASSERT_EQ(ratings.size(), 1);
-    EXPECT_EQ(ratings.first().at(0).value<QObject *>(), &home);
-
-    preferences->setValue(PreferenceKeys::didRate, true);
-    EXPECT_EQ(check.homeAppeared(&home), OnboardingCheck::Nothing);
+    EXPECT_EQ(ratings.size(), 0);
 
     // Switched off (a screenshot of a named page), the home screen shows neither.
     preferences->remove(PreferenceKeys::didOnboard);
     check.setEnabled(false);
-    EXPECT_EQ(check.homeAppeared(&home), OnboardingCheck::Nothing);
+    EXPECT_EQ(check.homeAppeared(), OnboardingCheck::Nothing);
     EXPECT_EQ(onboardings.size(), 2);
 }
 
