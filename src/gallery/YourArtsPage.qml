@@ -167,8 +167,9 @@ Item {
         }
     }
 
-    // The transient message after a delete, with its undo, for as long as the undo lasts.
-    Rectangle {
+    // The transient message after a delete, with its undo, for as long as the undo lasts: a
+    // layer over the gallery, so a tap on it reaches no cell beneath.
+    Layer {
         objectName: "undoMessage"
         visible: yourArts.undoMessage !== ""
         anchors.horizontalCenter: parent.horizontalCenter
@@ -176,9 +177,13 @@ Item {
         anchors.bottomMargin: 24
         width: Math.min(root.width - 40, undoRow.implicitWidth + 32)
         height: 48
-        radius: 14
-        color: Colors.color("White")
+        onDismissRequested: yourArts.closeUndo()
 
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: Colors.color("White")
+        }
         Row {
             id: undoRow
             anchors.centerIn: parent

@@ -22,11 +22,7 @@ HomeYourArtsCollection::HomeYourArtsCollection(ModelManager &manager, ThumbnailL
     setProperty("enableDelete", true);
     m_undoTimer.setSingleShot(true);
     m_undoTimer.setInterval(undoMs);
-    connect(&m_undoTimer, &QTimer::timeout, this, [this] {
-        m_undoProject.reset();
-        m_undoMessage.clear();
-        emit undoChanged();
-    });
+    connect(&m_undoTimer, &QTimer::timeout, this, &HomeYourArtsCollection::closeUndo);
     // The history loads in the background at start-up; the gallery shows its first screen's
     // projects as soon as they are read, and fills in when the whole history arrives.
     if (m_manager.isHistoryLoaded()) {
@@ -125,12 +121,20 @@ void HomeYourArtsCollection::undoDelete()
 {
     if (!m_undoProject)
         return;
-    m_bin.restore(std::exchange(m_undoProject, nullptr));
-    m_undoTimer.stop();
-    m_undoMessage.clear();
-    emit undoChanged();
+    m_bin.restore(m_undoProject);
+    closeUndo();
     rebuildModels();
     reloadData();
+}
+
+void HomeYourArtsCollection::closeUndo()
+{
+    m_undoTimer.stop();
+    m_undoProject.reset();
+    if (m_undoMessage.isEmpty())
+        return;
+    m_undoMessage.clear();
+    emit undoChanged();
 }
 
 QSizeF HomeYourArtsCollection::itemSize(qsizetype row) const

@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE void openDetails(int row);
     // Takes the project the last message is about out of the bin again.
     Q_INVOKABLE void undoDelete();
+    // The message goes before its time; the project stays in the bin.
+    Q_INVOKABLE void closeUndo();
     // How long the undo lasts (undoMs unless a test shortens it).
     void setUndoInterval(int ms) { m_undoTimer.setInterval(ms); }
 
