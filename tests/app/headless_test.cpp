@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -407,4 +408,22 @@ TEST_F(HeadlessTest, EveryPageRendersWithoutAWarning)
             EXPECT_FALSE(QImage(path(page + ".png")).isNull()) << page.toStdString();
         }
     }
+}
+
+TEST_F(HeadlessTest, TheRatingCardBlursTheScreenInAnXWindowWithoutAWarning)
+{
+    // Under X the scene has a GPU path, and the card's blur loads (offscreen it is left out).
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QTemporaryDir runtime;
+    QProcessEnvironment window;
+    window.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    window.insert(QStringLiteral("QT_FATAL_WARNINGS"), QStringLiteral("1"));
+    window.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const QStringList xvfb{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+    const Outcome run = finish(*startDreamloom(home, {"--screenshot", path("rating.png"), "--page", "rating"},
+                                               {}, window, RLIM_INFINITY, xvfb));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    EXPECT_FALSE(QImage(path("rating.png")).isNull());
 }

@@ -16,11 +16,13 @@ struct Outcome {
 
 // Starts dreamloom with arguments, its home, documents and preferences in home, with the extra
 // environment given; with a network namespace, inside it; with addressSpace, limited to that
-// many bytes of address space. Without a platform in extra, it has no display.
+// many bytes of address space. Without a platform in extra, it has no display; runner (a
+// program and its arguments, such as xvfb-run) starts it where given.
 inline std::unique_ptr<QProcess> startDreamloom(const QTemporaryDir &home, const QStringList &arguments,
                                                 const QString &netns = {},
                                                 const QProcessEnvironment &extra = {},
-                                                rlim_t addressSpace = RLIM_INFINITY)
+                                                rlim_t addressSpace = RLIM_INFINITY,
+                                                const QStringList &runner = {})
 {
     auto process = std::make_unique<QProcess>();
     process->setChildProcessModifier([addressSpace] {
@@ -40,11 +42,11 @@ inline std::unique_ptr<QProcess> startDreamloom(const QTemporaryDir &home, const
     environment.insert(extra);
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(home.path());
-    if (netns.isEmpty())
-        process->start(QStringLiteral(DREAMLOOM_EXECUTABLE), arguments);
-    else
-        process->start(QStringLiteral("ip"),
-                       QStringList{"netns", "exec", netns, QStringLiteral(DREAMLOOM_EXECUTABLE)} + arguments);
+    QStringList command = runner;
+    if (!netns.isEmpty())
+        command << QStringLiteral("ip") << QStringLiteral("netns") << QStringLiteral("exec") << netns;
+    command << QStringLiteral(DREAMLOOM_EXECUTABLE) << arguments;
+    process->start(command.takeFirst(), command);
     return process;
 }
 

@@ -198,6 +198,9 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
         {"ratingCard", [&] { Navigator::shared().openRating(find(window, "homePage")->property("screenController").value<QObject *>()); }, "sadButton",
          [&] { return find(window, "ratingQuestion")->property("text") == "Is there any problem?"; },
          "settingsButton"}, // "Generate" lies under the card's faces
+        {"onboarding", [] { Navigator::shared().openOnboarding(); }, "continueButton",
+         [&] { return shownItem(window, "onboardingPromptInput") != nullptr; },
+         "settingsButton"}, // "Generate" lies under "Continue"
         {"feedbackAlert", [] { Navigator::shared().openFeedback(); }, "feedbackSend",
          [&] { return shownItem(window, "feedbackDone") != nullptr; }},
         {"loadingOverlay", [] { Toolkit::shared().setLoaderShown(true); }, nullptr, [] { return true; }},

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Dreamloom.Ui
 import Dreamloom.Engagement
 
@@ -37,35 +36,18 @@ Layer {
         onFinished: root.closed()
     }
 
-    // The blurred screen, fading in from the top edge (clear at 0, full from 0.3 down).
-    Item {
-        id: blurView
+    // The screen beneath, blurred where there is a GPU (a file of its own: a loader cannot
+    // make an inline component of this file); the software renderer draws only the dimming.
+    Loader {
+        id: blur
         anchors.fill: parent
-        layer.enabled: root.GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: OpacityMask { maskSource: blurMask }
-
-        // The blur needs OpenGL; the software renderer draws only the dimming.
-        Loader {
-            anchors.fill: parent
-            active: root.backdrop !== null && root.GraphicsInfo.api !== GraphicsInfo.Software
-            sourceComponent: FastBlur {
-                radius: 64
-                source: ShaderEffectSource { sourceItem: root.backdrop; live: false }
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.55)
-        }
+        active: root.GraphicsInfo.api !== GraphicsInfo.Software
+        Component.onCompleted: setSource("BackdropBlur.qml", { backdrop: root.backdrop })
     }
-    GradientView {
-        id: blurMask
+    Rectangle {
         anchors.fill: parent
-        visible: false
-        gradient: Gradient {
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 0.3; color: "white" }
-        }
+        visible: !blur.active
+        color: Qt.rgba(0, 0, 0, 0.55)
     }
     Rectangle {
         id: popupShadow
