@@ -179,6 +179,11 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(tapWhenShown(window, "purgeButton"));
     ASSERT_TRUE(tapWhenShown(window, "purgeConfirm"));
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 0; }));
+    // The details and the question have closed (their modal shade takes taps until then).
+    ASSERT_TRUE(waitUntil([&] {
+        return !find(window, "projectDetails") && !find(window, "purgeQuestion");
+    }));
+    ASSERT_TRUE(waitForStill(window));
     ASSERT_TRUE(tapWhenShown(window, "binChip"));
 
     // THEN one cell is left and "data.json" holds the older project with its files only
