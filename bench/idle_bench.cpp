@@ -3,20 +3,13 @@
 // rest (no input for 1.5 s here instead of 10 s), then the process's CPU time over 10 s of wall
 // time (1 s in a brief run). Its share of one core is the measure; the goal is under 1 %.
 #include "activity.h"
-#include "appwindow.h"
+#include "appwindowbench.h"
 #include "benchratios.h"
 #include "modelmanager.h"
-#include "onboardingnavigationviewcontroller.h"
-#include "preferencekeys.h"
-#include "preferencesstore.h"
 #include "samplehistory.h"
 #include "screenshotpages.h"
 
-#include <QEventLoop>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <string>
@@ -24,13 +17,6 @@
 namespace {
 constexpr int restAfterMs = 1500;
 constexpr int settleMs = 3000; // the loading screen, the page's push and its own animations
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 double processCpuSeconds()
 {
@@ -47,11 +33,8 @@ struct ReturningUser {
 
     ReturningUser()
     {
-        preferences->setValue(PreferenceKeys::didOnboard, true);
-        preferences->setValue(PreferenceKeys::didRate, true);
-        PreferencesStore::setShared(preferences);
+        becomeReturningUser(preferences); // the page alone, as a screenshot shows it
         ModelManager::setDefaultPersistence(sampleStore(dir.filePath("Dreamloom"), preferences));
-        OnboardingCheck::shared().setEnabled(false); // the page alone, as a screenshot shows it
     }
 };
 
@@ -62,12 +45,8 @@ void BM_AtRest(benchmark::State &state, const char *page)
     Activity::shared().setRestAfterMs(restAfterMs);
     for (auto _ : state) {
         QQmlApplicationEngine engine;
-        QQuickWindow *window = AppWindow::load(engine);
-        if (!window) {
-            state.SkipWithError("the window did not load");
+        if (!openPhoneWindow(state, engine))
             return;
-        }
-        window->resize(390, 844);
         runEventsFor(300); // the first frame
         ScreenshotPages::find(QString::fromLatin1(page))->show();
         runEventsFor(settleMs);

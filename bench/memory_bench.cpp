@@ -4,39 +4,22 @@
 // end, and its newest project opened on a result screen and closed. Reports the resident size
 // after the first ten, at the half and at the end. Goals: the end under twice the size after
 // ten, and the second half flat (its growth under 5 % of the size at the half).
-#include "appwindow.h"
+#include "appwindowbench.h"
 #include "benchratios.h"
 #include "home.h"
-#include "localservice.h"
-#include "modelmanager.h"
+#include "localserviceapp.h"
 #include "navigator.h"
 #include "notificationcenter.h"
-#include "onboardingnavigationviewcontroller.h"
-#include "preferencekeys.h"
-#include "preferencesstore.h"
+#include "residentmemory.h"
 #include "result.h"
 #include "resultalertstack.h"
-#include "samplehistory.h"
-#include "stablediffusion.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Runs events until done() holds; false when it did not within timeoutMs.
 template <typename Done>
 bool waitFor(Done done, int timeoutMs = 20000)
@@ -137,38 +120,18 @@ private:
 void BM_ResidentOverGenerations(benchmark::State &state)
 {
     const int generations = BenchRatios::brief() ? 20 : 100;
-    QTemporaryDir dir;
-    auto preferences = std::make_shared<SettingsPreferencesStore>(dir.filePath("preferences.json"));
-    preferences->setValue(PreferenceKeys::didOnboard, true);
-    preferences->setValue(PreferenceKeys::didRate, true);
-    PreferencesStore::setShared(preferences);
-    ModelManager::setDefaultPersistence(sampleStore(dir.filePath("Dreamloom"), preferences));
-    OnboardingCheck::shared().setEnabled(false);
-    DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
-    const auto service = LocalService::start(settings, {});
-    if (!service) {
-        state.SkipWithError("the local service did not start");
-        return;
-    }
-    settings.configHost = service->baseUrl();
-    StableDiffusion &client = StableDiffusion::shared();
-    client.configure(settings);
-    client.discoverHosts();
-    if (!waitFor([&] {
-            return client.hostURL == service->baseUrl() && client.enhanceHostURL == service->baseUrl();
-        })) {
+    LocalServiceApp app;
+    becomeReturningUser(app.preferences);
+    if (!app.start()) {
         state.SkipWithError("the client did not find the local service");
         return;
     }
 
     for (auto _ : state) {
         QQmlApplicationEngine engine;
-        QQuickWindow *window = AppWindow::load(engine);
-        if (!window) {
-            state.SkipWithError("the window did not load");
+        QQuickWindow *window = openPhoneWindow(state, engine);
+        if (!window)
             return;
-        }
-        window->resize(390, 844);
         Session session(window);
         runEventsFor(500);
         QList<qint64> residentKb;

@@ -3,7 +3,7 @@
 #include "benchratios.h"
 #include "flickerframes.h"
 #include "jpeg.h"
-#include "picturemetadata.h"
+#include "picturetext.h"
 
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -36,7 +36,7 @@ void BM_JpegWithDescription(benchmark::State &state)
     const QImage image = picture(int(state.range(0)));
     const QString description = QString(500, QChar(u'é')) + QStringLiteral("\nSteps: 20, Seed: 1");
     for (auto _ : state)
-        benchmark::DoNotOptimize(PictureMetadata::jpegWithDescription(image, description));
+        benchmark::DoNotOptimize(PictureText::jpeg(image, description));
 }
 BENCHMARK(BM_JpegWithDescription)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 

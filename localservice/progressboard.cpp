@@ -30,10 +30,6 @@ void ProgressBoard::Entry::running(int step, int steps, const QImage &preview)
 {
     QByteArray jpeg = previewJpeg(preview); // outside the lock: readers never wait for it
     std::lock_guard lock(m_mutex);
-    if (!m_running) {
-        m_running = true;
-        m_started = Clock::now();
-    }
     m_step = step;
     m_steps = steps;
     m_fraction = steps > 0 ? std::clamp(double(step) / steps, 0.0, 1.0) : 0;
@@ -44,10 +40,11 @@ void ProgressBoard::Entry::running(int step, int steps, const QImage &preview)
         m_preview = std::move(jpeg);
 }
 
-void ProgressBoard::Entry::atEngine()
+void ProgressBoard::Entry::begin(bool atEngine)
 {
     std::lock_guard lock(m_mutex);
-    m_running = m_atEngine = true;
+    m_running = true;
+    m_atEngine = atEngine;
     m_started = Clock::now();
 }
 

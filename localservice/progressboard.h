@@ -25,10 +25,12 @@ public:
     public:
         // Waiting for a turn behind ahead requests (running and waiting).
         void waiting(int ahead);
-        // Working: step of steps done; preview (may be null) is the picture so far.
+        // Working: step of steps done (the time left follows from the pace so far); preview
+        // (may be null) is the picture so far.
         void running(int step, int steps, const QImage &preview = {});
-        // Sent on to the image engine, whose reports follow.
-        void atEngine();
+        // Its turn has come: it is being made here, or (atEngine) sent on to the image engine,
+        // whose reports follow.
+        void begin(bool atEngine);
         bool isAtEngine() const;
         // As the engine reports it: fraction 0...1 and the seconds it expects to need still.
         void engineReport(double fraction, double etaSeconds, int step, int steps, const QImage &preview);

@@ -81,8 +81,8 @@ Answer Resources::inTurn(const IncomingRequest &request,
     std::optional<PictureQueue::Turn> turn;
     switch (m_queue.enter(wanted, &turn, waiting)) {
     case PictureQueue::Outcome::Turn:
-        if (progress && m_backend)
-            progress->atEngine();
+        if (progress)
+            progress->begin(m_backend != nullptr);
         return make(wanted);
     case PictureQueue::Outcome::Full: {
         Answer busy = Answer::text(503, QStringLiteral("%1 pictures are waiting already; try again shortly")
@@ -101,12 +101,17 @@ Answer Resources::inTurn(const IncomingRequest &request,
 QImage Resources::drawn(const PictureRequest &picture, const IncomingRequest &request,
                         const Backend::StillWanted &wanted) const
 {
-    return generatePicture(picture, [&](int stage, const QImage &soFar) {
-        if (request.progress)
-            request.progress->running(stage, PictureStages, soFar);
-        const std::chrono::milliseconds pause = m_stagePause;
+    const std::chrono::milliseconds pause = m_stagePause;
+    const auto paused = [&] {
         for (auto waited = std::chrono::milliseconds(0); waited < pause && wanted(); waited += PausePoll)
             std::this_thread::sleep_for(std::min(PausePoll, pause - waited));
+    };
+    return generatePicture(picture, [&](int stage, const QImage &soFar) {
+        paused(); // before the report: the pause belongs to the stage, and the time left follows it
+        if (request.progress)
+            request.progress->running(stage, PictureStages, soFar);
+        if (stage == PictureStages)
+            paused(); // the finished picture stays on show for a pause before the answer
         return wanted();
     });
 }

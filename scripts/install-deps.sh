@@ -17,10 +17,14 @@ packages=(
   libcpp-httplib-dev libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev
   # platform HTTP client
   libcurl4-openssl-dev
+  # picture text chunks (compressed PNG text)
+  zlib1g-dev
   # the load balancer in front of several services (deploy/, scripts/run-cluster.sh)
   haproxy
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev curl iproute2 locales
+  # an independent reader of picture metadata (the recipe round trip)
+  libimage-exiftool-perl
   # headless rendering
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   # open fonts bundled into the app (stand-ins for the interface's named fonts)

@@ -27,11 +27,12 @@ ctest --preset dev
 stage "benchmarks (brief runs, ratios to their references)"
 # An error in a benchmark fails the stage; missed goals are listed together at its end and do
 # not (these machines are noisy).
+# The app's own console lines ("delete ...", "should ask for review: ...") are left out.
 missed=$(mktemp)
 for bench in build/dev/bench/*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "-- $(basename "$bench")"
-  DREAMLOOM_BENCH_BRIEF=1 DREAMLOOM_BENCH_MISSED="$missed" "$bench" 2>&1 | grep -v '^delete '
+  DREAMLOOM_BENCH_BRIEF=1 DREAMLOOM_BENCH_MISSED="$missed" "$bench" 2>&1 | grep -v '^delete \|^should ask for review: '
 done
 if [ -s "$missed" ]; then
   echo; echo "Goals missed in this run (not a failure):"

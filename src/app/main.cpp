@@ -8,6 +8,7 @@
 #include "headlessedit.h"
 #include "headlessgenerate.h"
 #include "headlesshistory.h"
+#include "headlessremix.h"
 #include "historybin.h"
 #include "historystore.h"
 #include "launchservices.h"
@@ -17,6 +18,7 @@
 #include "onboardingnavigationviewcontroller.h"
 #include "preferencesstore.h"
 #include "scenedelegate.h"
+#include "screenshotpages.h"
 #include "stablediffusion.h"
 #include "ux.h"
 
@@ -55,15 +57,18 @@ int main(int argc, char **argv)
     }
 
     // The headless mode needs no display.
-    const bool headless =
-        options->generatePrompt || (options->editPicture && options->screenshotFile.isEmpty());
+    const bool headless = options->generatePrompt || options->remixPicture ||
+                          (options->editPicture && options->screenshotFile.isEmpty());
     const std::unique_ptr<QCoreApplication> app =
         headless ? std::make_unique<QCoreApplication>(argc, argv)
                  : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
 
     const std::unique_ptr<AppServices> services =
-        AppServices::start(options->deploymentFile, &error, options->backendUrl);
+        AppServices::start(options->deploymentFile, &error, options->backendUrl,
+                           std::chrono::milliseconds(options->page == QLatin1String("progress")
+                                                         ? ScreenshotPages::progressPagePauseMs
+                                                         : 0));
     if (!services) {
         std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
         return 2;
@@ -80,6 +85,13 @@ int main(int argc, char **argv)
         QTextStream err(stderr);
         HeadlessGenerate job(ModelManager::shared(), Navigator::shared(), out, err);
         return job.run({*options->generatePrompt, options->outFile, options->save, options->advanced});
+    }
+
+    if (options->remixPicture) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        HeadlessRemix job(ModelManager::shared(), Navigator::shared(), out, err);
+        return job.run({*options->remixPicture, options->outFile, options->save, options->advanced});
     }
 
     if (headless && options->editPicture) {

@@ -66,6 +66,13 @@ QSize Model::previewSize(QSize outputSize)
     return pixelSize(previewSizeF(outputSize));
 }
 
+void Model::addLaterStep(const QString &step, QSize before)
+{
+    if (laterSteps.isEmpty())
+        generatedSize = before;
+    laterSteps.append(step);
+}
+
 ModelPtr Model::duplicate(bool keepId) const
 {
     auto copy = Model::create();

@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <QImage>
 #include <QJsonObject>
-#include <QStringList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -64,8 +64,12 @@ public:
     std::optional<QString> src;
     std::optional<QString> srcPreview;
     std::optional<QDateTime> created; // unknown for generations of earlier versions
-    // What was done to the picture after it was made, in order: "upscaled", "edited".
+    // What was done to the picture after it was generated, in order ("upscaled x4 to
+    // 2048x2048"), and the size it had before the first of these.
     QStringList laterSteps;
+    std::optional<QSize> generatedSize;
+    // Records a later step done to a picture that had size before.
+    void addLaterStep(const QString &step, QSize before);
     // Fields of the stored record that this version does not know, written back as they came.
     QJsonObject unknownFields;
 

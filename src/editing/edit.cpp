@@ -23,6 +23,27 @@ Edit::Edit(ModelManager &manager, EditServices services, QObject *parent)
 {
     m_image = m_model ? m_model->imageOutput().value_or(QImage()) : QImage();
     m_editor.seed(m_image);
+    m_stepNames = {QString()};
+    if (m_model) {
+        m_baseSteps = m_model->laterSteps;
+        m_generatedSize = m_model->generatedSize.value_or(m_image.size());
+    }
+}
+
+void Edit::pushEdit(const QImage &image, const QString &step)
+{
+    m_stepNames.resize(m_editor.index() + 1);
+    m_stepNames.append(step);
+    m_editor.push(image);
+}
+
+void Edit::recordSteps()
+{
+    m_model->laterSteps = m_baseSteps + m_stepNames.mid(1, std::max(0L, m_editor.index()));
+    if (m_model->laterSteps.isEmpty())
+        m_model->generatedSize.reset();
+    else
+        m_model->generatedSize = m_generatedSize;
 }
 
 Edit::~Edit()
@@ -123,7 +144,7 @@ void Edit::removeObject(const QImage &mask)
         self->setImage(*result);
         // The history keeps what the picture will be once saved as JPEG.
         if (const std::optional<QImage> kept = jpegRoundTrip(*result)) {
-            self->m_editor.push(*kept);
+            self->pushEdit(*kept, QStringLiteral("object removed"));
             emit self->historyChanged();
         }
     });
@@ -165,9 +186,14 @@ void Edit::sendRestoreFace(const QImage &picture, bool scaled)
             return;
         }
         self->setImage(*result);
-        if (self->m_model)
+        self->pushEdit(*result, scaled ? QStringLiteral("scaled down to %1x%2, faces restored")
+                                             .arg(result->width())
+                                             .arg(result->height())
+                                       : QStringLiteral("faces restored"));
+        if (self->m_model) {
             self->m_model->setImageOutput(*result);
-        self->m_editor.push(*result);
+            self->recordSteps();
+        }
         emit self->historyChanged();
         if (!scaled)
             self->refreshLabels();
@@ -258,8 +284,7 @@ void Edit::done()
     if (!m_model || m_closed)
         return;
     m_model->setImageOutput(m_image.isNull() ? std::nullopt : std::optional<QImage>(m_image));
-    if (canUndo())
-        m_model->laterSteps.append(QStringLiteral("edited"));
+    recordSteps();
     m_manager.postChange(ChangeKind::regenFetch);
     m_manager.postChange(ChangeKind::modelChange);
     dismiss(true);

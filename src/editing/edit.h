@@ -106,6 +106,10 @@ private:
     void showFailure(const QString &message, const QString &reason);
     void refreshLabels();
     void setImage(const QImage &image);
+    // Pushes an edited picture into the history, named by the step that made it.
+    void pushEdit(const QImage &image, const QString &step);
+    // The generation's later steps become those up to the history's cursor.
+    void recordSteps();
     void setBusy(bool busy);
     void dismiss(bool animated);
 
@@ -113,6 +117,9 @@ private:
     EditServices m_services;
     ModelPtr m_model;
     ImageHistory m_editor;
+    QStringList m_stepNames; // the step that made each picture of m_editor
+    QStringList m_baseSteps; // the generation's later steps before this screen
+    QSize m_generatedSize;
     QImage m_image;
     int m_tool = -1;
     bool m_busy = false;

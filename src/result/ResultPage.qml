@@ -214,12 +214,60 @@ Rectangle {
             }
         }
 
-        // The loading animation: front frames over back frames.
+        // The loading animation: front frames over back frames, until the service sends a
+        // picture so far, which takes their place.
         Item {
+            objectName: "loadingAnimation"
             anchors.fill: parent
             visible: result.isFlicker
-            PictureView { anchors.fill: parent; image: result.flickerBack; crop: true }
-            PictureView { anchors.fill: parent; image: result.flickerFront; crop: true }
+            PictureView {
+                anchors.fill: parent; image: result.flickerBack; crop: true
+                visible: !result.progress.hasPreview
+            }
+            PictureView {
+                anchors.fill: parent; image: result.flickerFront; crop: true
+                visible: !result.progress.hasPreview
+            }
+            PictureView {
+                objectName: "progressPreview"
+                anchors.fill: parent
+                image: result.progress.preview
+                visible: result.progress.hasPreview
+            }
+        }
+
+        // How far the service has come, while it reports it.
+        Column {
+            objectName: "progressPanel"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 88 }
+            width: Math.min(parent.width - 48, 360)
+            spacing: 8
+            visible: result.isFlicker && result.progress.active
+
+            Rectangle {
+                width: parent.width
+                height: 6
+                radius: 3
+                color: Qt.rgba(1, 1, 1, 0.25)
+                Rectangle {
+                    objectName: "progressBar"
+                    width: parent.width * result.progress.fraction
+                    height: parent.height
+                    radius: parent.radius
+                    color: Colors.color("White")
+                    Behavior on width { NumberAnimation { duration: 300 } }
+                }
+            }
+            Text {
+                objectName: "progressStatus"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: result.progress.statusText
+                color: Colors.color("White")
+                style: Text.Outline
+                styleColor: Qt.rgba(0, 0, 0, 0.5)
+                font: Fonts.font("Gelion-Medium", 15)
+            }
         }
 
         ResultButton {
@@ -279,7 +327,7 @@ Rectangle {
             Text {
                 objectName: "promptLabel"
                 // As wide as the prompt needs, so "Copy" stands right after it.
-                width: Math.min(implicitWidth, parent.width - copy.width - 8)
+                width: Math.min(implicitWidth, parent.width - copy.width - copyRecipe.width - 16)
                 text: result.promptText
                 color: Colors.color("White")
                 font: Fonts.font("Gelion-Regular", 15)
@@ -297,6 +345,18 @@ Rectangle {
                     anchors.margins: -6
                     name: qsTr("Copy the prompt")
                     onTapped: d.discoverTools ? result.copyProm2() : result.copyProm()
+                }
+            }
+            Text {
+                id: copyRecipe
+                objectName: "copyRecipeButton"
+                text: qsTr("Copy recipe")
+                color: Colors.color("Primary")
+                font: Fonts.font("Gelion-SemiBold", 14)
+                ButtonArea {
+                    anchors.margins: -6
+                    name: qsTr("Copy the prompt and its settings")
+                    onTapped: result.copyRecipe()
                 }
             }
         }

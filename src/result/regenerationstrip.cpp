@@ -1,6 +1,20 @@
 #include "regenerationstrip.h"
 
 #include "modelmanager.h"
+#include "thumbnailcache.h"
+
+namespace {
+// A thumbnail that fills one of the strip's 64-point cells at two device pixels a point,
+// from the bounded thumbnail cache: a picture kept in its file is decoded at a reduced scale
+// and not kept by its generation, so a closed strip leaves no whole picture behind.
+QImage thumbnailOf(const Model &model)
+{
+    constexpr qreal side = 128;
+    const QSizeF shape = model.size.isEmpty() ? QSizeF(side, side) : model.size;
+    return ThumbnailCache::shared().thumbnail(
+        model.storedImageOutput(), shape.scaled(side, side, Qt::KeepAspectRatioByExpanding).toSize());
+}
+} // namespace
 
 RegenerationStrip::RegenerationStrip(ProjectPtr project, ModelManager &manager, QObject *parent)
     : QAbstractListModel(parent), m_project(std::move(project)), m_manager(manager)
@@ -19,7 +33,7 @@ QVariant RegenerationStrip::data(const QModelIndex &index, int role) const
     const ModelPtr &model = m_items.at(index.row());
     switch (role) {
     case PictureRole:
-        return model->imageOutput().value_or(QImage());
+        return thumbnailOf(*model);
     case SelectedRole:
         return index.row() == m_selected;
     case GenerationIdRole:

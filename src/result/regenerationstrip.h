@@ -22,7 +22,7 @@ class RegenerationStrip : public QAbstractListModel {
     Q_PROPERTY(int stackSelectedRow READ stackSelectedRow NOTIFY stackSelectedRowChanged)
 public:
     enum Role {
-        PictureRole = Qt::UserRole + 1, // the generation's picture (a null image while generating)
+        PictureRole = Qt::UserRole + 1, // its thumbnail (a null image while generating)
         SelectedRole,                   // the thumbnail shows the current generation
         GenerationIdRole,
     };

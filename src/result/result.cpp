@@ -7,6 +7,7 @@
 #include "navigator.h"
 #include "pasteboard.h"
 #include "photolibrary.h"
+#include "picturemetadata.h"
 #include "resultlabels.h"
 #include "savemenu.h"
 #include "sharesheet.h"
@@ -21,6 +22,16 @@ const QString unknownMessage = QStringLiteral("Unknown Error");
 const QString tryAgainText = QStringLiteral("Try Again");
 const QString editPromptText = QStringLiteral("Edit Prompt");
 const QString cancelText = QStringLiteral("Cancel");
+
+void noteUpscale(Model &model, const QImage &source, const QImage &upscaled)
+{
+    model.addLaterStep(QStringLiteral("upscaled x%1 to %2x%3")
+                           .arg(qRound(double(upscaled.width()) / std::max(1, source.width())))
+                           .arg(upscaled.width())
+                           .arg(upscaled.height()),
+                       source.size());
+}
+
 } // namespace
 
 Result::Result(QObject *parent) : Result(ModelManager::shared(), standardDependencies(), parent) {}
@@ -30,8 +41,14 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
       m_project(manager._openProject), m_strip(new RegenerationStrip(m_project, manager, this)),
       m_alerts(new ResultAlertStack(this)),
       m_saveMenu(new SaveMenu(*m_alerts, m_dependencies.dataDirectory, m_dependencies.photoLibrary,
-                              m_dependencies.shareSheet, this))
+                              m_dependencies.shareSheet, this)),
+      m_progress(new LoadingProgress(this))
 {
+    if (m_services.observeProgress)
+        m_services.observeProgress(this, [this](const ProgressReport &report) {
+            if (m_state == State::Generating && m_isCreateNew)
+                m_progress->take(report);
+        });
     m_flickerTimer.setInterval(flickerMilliseconds);
     connect(&m_flickerTimer, &QTimer::timeout, this, &Result::flickerTick);
     m_loopDelayTimer.setSingleShot(true);
@@ -209,6 +226,8 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
         }
         setZoomType(ZoomOpenType::Art);
     }
+    model->laterSteps.clear();
+    model->generatedSize.reset();
     model->setImageOutput(std::move(image));
     m_inserted.reset();
     m_taken.reset();
@@ -250,6 +269,7 @@ void Result::recheckHosts(quint64 ticket, std::function<void()> sameHost, bool c
 
 void Result::showFailure(const Failure &failure)
 {
+    m_progress->clear();
     setState(State::Failed);
     QList<std::function<void()>> actions;
     ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Error")};
@@ -315,15 +335,15 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
     if (ticket != m_ticket || m_state == State::Closed) {
         if (!model->imageOutput()) {
             if (image)
-                model->laterSteps.append(QStringLiteral("upscaled"));
+                noteUpscale(*model, source, *image);
             model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
         }
         return;
     }
     if (image) {
         m_taken.reset();
+        noteUpscale(*model, source, *image);
         model->setImageOutput(std::move(image));
-        model->laterSteps.append(QStringLiteral("upscaled"));
         updateTools();
         return;
     }
@@ -410,6 +430,14 @@ void Result::toggleFavourite()
     else
         m_project->favourite = !m_project->favourite;
     emit favouriteChanged();
+}
+
+void Result::copyRecipe()
+{
+    if (!m_project || m_project->re_generate.isEmpty())
+        return;
+    Pasteboard::general()->setText(PictureMetadata::recipe(*m_project->currentModel()).text());
+    emit toastRequested(QStringLiteral("Recipe copied to clipboard!"));
 }
 
 void Result::doneHistory()

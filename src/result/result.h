@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loadingprogress.h"
 #include "modelmanager.h"
 #include "regenerationstrip.h"
 #include "resultalertstack.h"
@@ -45,6 +46,7 @@ class Result : public QObject {
     Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
     Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
+    Q_PROPERTY(LoadingProgress *progress READ progress CONSTANT)
     // The screen closed by finishing the onboarding (not by going back to it).
     Q_PROPERTY(bool onboardingFinished READ onboardingFinished NOTIFY stateChanged)
 public:
@@ -114,6 +116,8 @@ public:
     bool loopRunning() const { return m_flickerTimer.isActive(); }
     RegenerationStrip *strip() const { return m_strip; }
     ResultAlertStack *alerts() const { return m_alerts; }
+    // The service's reports on the generation the screen waits for.
+    LoadingProgress *progress() const { return m_progress; }
 
     // First appearance (handled once).
     Q_INVOKABLE void appear();
@@ -128,6 +132,8 @@ public:
     // The star: a saved project is saved with it at once, a new one when it is saved.
     Q_INVOKABLE void toggleFavourite();
     Q_INVOKABLE void copyProm2() { copyProm(); }
+    // "Copy recipe": the current generation's prompt and settings line, as pictures carry it.
+    Q_INVOKABLE void copyRecipe();
     Q_INVOKABLE void doneHistory();
     Q_INVOKABLE void close();
     Q_INVOKABLE void cancel();
@@ -240,4 +246,5 @@ private:
     RegenerationStrip *m_strip;
     ResultAlertStack *m_alerts;
     SaveMenu *m_saveMenu;
+    LoadingProgress *m_progress;
 };

@@ -13,6 +13,7 @@ void Result::enterLoading()
 {
     setState(State::Generating);
     setPicture(QImage());
+    m_progress->clear();
     startFlicker();
 }
 
@@ -45,6 +46,7 @@ void Result::reveal()
     m_cancelTimer.stop();
     m_isFlicker = false;
     emit flickerChanged();
+    m_progress->clear();
     setCancelVisible(false);
     showCurrent();
     m_blurRadius = BLUR;

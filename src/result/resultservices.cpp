@@ -26,6 +26,9 @@ ResultServices ResultServices::standard()
     };
     services.hostURL = [] { return StableDiffusion::shared().hostURL; };
     services.cancelRunning = [] { StableDiffusion::shared().cancelRunning(); };
+    services.observeProgress = [](QObject *context, std::function<void(const ProgressReport &)> handler) {
+        QObject::connect(&StableDiffusion::shared(), &StableDiffusion::generationProgress, context, std::move(handler));
+    };
     services.isConnected = [] { return NetworkOpera::shared().isConnected(); };
     return services;
 }

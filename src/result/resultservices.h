@@ -25,6 +25,8 @@ struct ResultServices {
     std::function<void(const QString &generationHost)> discoverHosts;
     std::function<QString()> hostURL;
     std::function<void()> cancelRunning;
+    // Sends the service's reports on the running generation to handler while context lives.
+    std::function<void(QObject *context, std::function<void(const ProgressReport &)> handler)> observeProgress;
     std::function<bool()> isConnected;
 
     static ResultServices standard();

@@ -3,8 +3,7 @@
 #include "handoff.h"
 #include "navigator.h"
 #include "picturemetadata.h"
-#include "preferencekeys.h"
-#include "preferencesstore.h"
+#include "picturetext.h"
 #include "resultalertstack.h"
 
 #include <QDir>
@@ -18,7 +17,7 @@ namespace {
 bool writeSample(const QString &path, const QImage &picture, const QString &description)
 {
     QFile::remove(path); // a failed delete is ignored; the write below replaces it anyway
-    const QByteArray jpeg = PictureMetadata::jpegWithDescription(picture, description);
+    const QByteArray jpeg = PictureText::jpeg(picture, description);
     if (jpeg.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
@@ -46,9 +45,7 @@ void SaveMenu::open(const ModelPtr &generation, QRectF anchor)
     }
     // Encoding a large picture takes longer than a frame: write it on a worker.
     const QString path = QDir(m_dataDirectory).filePath(sampleFileName());
-    const bool describe =
-        PreferencesStore::shared()->flag(PreferenceKeys::picturesCarryPrompt, true);
-    const QString description = describe ? PictureMetadata::describe(*generation) : QString();
+    const QString description = PictureMetadata::describe(*generation);
     QPointer<SaveMenu> self(this);
     startInPool([self, path, picture = *picture, description] {
         const bool written = writeSample(path, picture, description);

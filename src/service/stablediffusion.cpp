@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QUuid>
 
 namespace {
 constexpr double LONG_SIDE = 512;
@@ -297,7 +298,13 @@ bool StableDiffusion::cancelRunning()
     if (!m_req)
         return false;
     m_cancelledSerial = m_reqSerial; // also covers an answer already on its way to this thread
+    m_poller.reset();
     std::exchange(m_req, nullptr)->cancel();
+    // Closing the request is enough for the service; saying so as well reaches it even through
+    // a proxy that keeps its own connection open. Its answer does not matter.
+    m_http->send({HttpRequest::Method::Post, m_reqBase + QStringLiteral("/cancel/") + QString::fromLatin1(m_reqId), {},
+                  {}, false, ProgressPoller::timeoutMilliseconds},
+                 this, [](std::optional<HttpResponse>) {});
     return true;
 }
 
@@ -321,10 +328,15 @@ void StableDiffusion::send(ServiceRequest request, TokenKind kind, Outcome outco
             return;
         }
         const quint64 serial = outcome == Outcome::generation ? ++m_reqSerial : 0;
+        const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        if (serial)
+            headers->append({requestIdHeader, id});
         auto onResponse = [self = QPointer(this), serial, outcome,
                            completion = std::move(completion)](std::optional<HttpResponse> response) {
-            if (self && serial && serial == self->m_reqSerial)
+            if (self && serial && serial == self->m_reqSerial) {
                 self->m_req.reset();
+                self->m_poller.reset();
+            }
             if (self && serial && serial == self->m_cancelledSerial)
                 response.reset();
             const int status = response ? response->status : 200;
@@ -338,7 +350,12 @@ void StableDiffusion::send(ServiceRequest request, TokenKind kind, Outcome outco
         auto transfer = m_http->send({HttpRequest::Method::Post, request.url, *headers, std::move(request.parts),
                                       true, m_pictureTimeoutMs, std::move(adjust)},
                                      context ? context : this, std::move(onResponse));
-        if (outcome == Outcome::generation)
+        if (outcome == Outcome::generation) {
             m_req = std::move(transfer);
+            m_reqBase = request.url.left(request.url.lastIndexOf(u'/'));
+            m_reqId = id;
+            m_poller = std::make_unique<ProgressPoller>(m_http, m_reqBase, id);
+            connect(m_poller.get(), &ProgressPoller::reported, this, &StableDiffusion::generationProgress);
+        }
     });
 }

@@ -2,6 +2,7 @@
 
 #include "attestationprovider.h"
 #include "deploymentsettings.h"
+#include "generationprogress.h"
 #include "httpclient.h"
 
 #include <QImage>
@@ -90,8 +91,20 @@ public:
     static QImage fitWithin512(const QImage &picture);
 
     // Cancels the running generation request (the latest text-to-image or image-to-image that
-    // has not reported yet); it then reports (absent, 200). Returns whether there was one.
+    // has not reported yet): closes it and tells the service, which stops its work on it; it
+    // then reports (absent, 200). Returns whether there was one.
     bool cancelRunning();
+
+    // Each generation request names itself with this header, so that the service can report its
+    // progress (generationProgress) and stop it on cancel.
+    static constexpr const char *requestIdHeader = "X-Request-Id";
+
+signals:
+    // The service's report on the running generation request, while it runs and the service
+    // has a progress channel.
+    void generationProgress(const ProgressReport &report);
+
+public:
 
     // What each request sends, without its headers; used by the requests above.
     ServiceRequest prepareTextToImage(QJsonObject parameters) const;
@@ -116,6 +129,9 @@ private:
     QByteArray m_enhanceKey; // enhancement key
     QString m_jti;
     std::shared_ptr<HttpTransfer> m_req; // the running generation request
+    QString m_reqBase;                   // its service's base address
+    QByteArray m_reqId;                  // the id it named itself with
+    std::unique_ptr<ProgressPoller> m_poller;
     quint64 m_reqSerial = 0;
     quint64 m_cancelledSerial = 0;
     int m_pictureTimeoutMs = 0; // as the service announced; 0: the HTTP client's own

@@ -48,9 +48,15 @@ const QList<Option> &optionTable()
         option("generate",
                QStringLiteral("Generate a picture for PROMPT without a window, then quit."),
                "PROMPT", &AppOptions::generatePrompt),
-        option("out", QStringLiteral("With --generate or --edit: write the picture here."), "FILE",
-               &AppOptions::outFile),
-        flag("save", QStringLiteral("With --generate: also keep it in the history."),
+        option("remix",
+               QStringLiteral("Generate again from the recipe PICTURE carries, without a window "
+                              "(the advanced settings given win over those read), then quit."),
+               "PICTURE", &AppOptions::remixPicture),
+        option("out",
+               QStringLiteral("With --generate, --remix or --edit: write the picture here (PNG "
+                              "when FILE ends in .png, JPEG otherwise)."),
+               "FILE", &AppOptions::outFile),
+        flag("save", QStringLiteral("With --generate or --remix: also keep it in the history."),
              &AppOptions::save),
         option("edit",
                QStringLiteral(
@@ -196,23 +202,27 @@ const Rule rules[] = {
             QStringLiteral("--page takes one of %1, not %2").arg(ScreenshotPages::names(), o.page));
     },
     [](const AppOptions &o, const QCommandLineParser &) {
-        return refuse(!o.generatePrompt && o.advanced.any(),
-                      QStringLiteral("the advanced settings need --generate"));
+        return refuse(!o.generatePrompt && !o.remixPicture && o.advanced.any(),
+                      QStringLiteral("the advanced settings need --generate or --remix"));
     },
     [](const AppOptions &o, const QCommandLineParser &) {
         return refuse(o.advanced.inputStrength && !o.advanced.input,
                       QStringLiteral("--input-strength needs --input"));
     },
     [](const AppOptions &o, const QCommandLineParser &) {
-        return refuse(!o.generatePrompt && o.save, QStringLiteral("--save needs --generate"));
+        return refuse(!o.generatePrompt && !o.remixPicture && o.save,
+                      QStringLiteral("--save needs --generate or --remix"));
     },
     [](const AppOptions &o, const QCommandLineParser &given) {
-        return refuse(!o.generatePrompt && !o.editPicture && given.isSet(QStringLiteral("out")),
-                      QStringLiteral("--out needs --generate or --edit"));
+        return refuse(!o.generatePrompt && !o.remixPicture && !o.editPicture &&
+                          given.isSet(QStringLiteral("out")),
+                      QStringLiteral("--out needs --generate, --remix or --edit"));
     },
     [](const AppOptions &o, const QCommandLineParser &) {
-        return refuse(o.generatePrompt && o.editPicture,
-                      QStringLiteral("--generate and --edit cannot be combined"));
+        return refuse(int(o.generatePrompt.has_value()) + int(o.editPicture.has_value()) +
+                              int(o.remixPicture.has_value()) >
+                          1,
+                      QStringLiteral("--generate, --remix and --edit cannot be combined"));
     },
     [](const AppOptions &o, const QCommandLineParser &given) {
         return refuse(!o.editPicture &&

@@ -28,6 +28,8 @@ struct AppOptions {
                    inputStrength;
         }
     } advanced;
+    // Headless mode: generate again from the recipe this picture carries.
+    std::optional<QString> remixPicture;
     // Headless mode: edit this picture (then --remove-mask, --fix-face, --upscale) into outFile.
     std::optional<QString> editPicture;
     QString removeMask;

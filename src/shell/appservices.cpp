@@ -6,7 +6,8 @@ AppServices::~AppServices() = default;
 
 std::unique_ptr<AppServices> AppServices::start(const std::optional<QString> &deploymentFile,
                                                 QString *error,
-                                                const std::optional<QString> &backendUrl)
+                                                const std::optional<QString> &backendUrl,
+                                                std::chrono::milliseconds stagePause)
 {
     std::unique_ptr<AppServices> services(new AppServices);
     if (deploymentFile) {
@@ -24,6 +25,7 @@ std::unique_ptr<AppServices> AppServices::start(const std::optional<QString> &de
     services->m_settings = DeploymentSettings::generateLocal(QString());
     QString reason;
     LocalService::Options options;
+    options.stagePause = stagePause;
     if (backendUrl) {
         options.backend = BackendSettings::fromUrl(*backendUrl, &reason);
         if (!options.backend) {

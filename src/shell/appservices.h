@@ -3,6 +3,7 @@
 #include "deploymentsettings.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -13,11 +14,13 @@ class LocalService;
 class AppServices {
 public:
     // Reads the deployment file, or starts the embedded service, forwarding to the image engine
-    // at backendUrl when given. On failure returns nothing and sets error (naming the bad field
-    // of a deployment file; never a key).
+    // at backendUrl when given, and pausing stagePause after each stage of a picture it draws.
+    // On failure returns nothing and sets error (naming the bad field of a deployment file;
+    // never a key).
     static std::unique_ptr<AppServices> start(const std::optional<QString> &deploymentFile,
                                               QString *error,
-                                              const std::optional<QString> &backendUrl = {});
+                                              const std::optional<QString> &backendUrl = {},
+                                              std::chrono::milliseconds stagePause = {});
     ~AppServices();
 
     const DeploymentSettings &settings() const { return m_settings; }

@@ -16,6 +16,9 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Q_IMPORT_QML_PLUGIN(Dreamloom_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_CreatePlugin)
@@ -26,9 +29,24 @@ Q_IMPORT_QML_PLUGIN(Dreamloom_DiscoverPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_EngagementPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ShellPlugin)
 
+namespace {
+// Pictures (a megabyte or more each) are made and dropped all the time: each generation, its
+// loading frames, thumbnails, edits. glibc's allocator, once such a block has been freed, moves
+// its threshold for mapping blocks of their own above them, and from then on serves pictures from
+// its heaps, where the freed space stays resident (about 4 MB more per generation). A fixed
+// threshold keeps every picture in its own mapping, given back to the system when freed.
+void givePicturesBackWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+} // namespace
+
 namespace AppWindow {
 QQuickWindow *load(QQmlApplicationEngine &engine)
 {
+    givePicturesBackWhenFreed();
     Fonts::registerBundled();
     FlickerFrames::prepare(); // the loading animation is ready before the first "Generate"
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dreamloom/Shell/icons/dreamloom.svg")));

@@ -5,6 +5,10 @@
 #include "historystore.h"
 #include "modelmanager.h"
 #include "picturebounds.h"
+#include "picturetext.h"
+#include "preferencekeys.h"
+#include "preferencesstore.h"
+#include "recipe.h"
 #include "result.h"
 #include "resultalert.h"
 #include "resultalertstack.h"
@@ -44,9 +48,18 @@ HeadlessEdit::Status HeadlessEdit::run(const Request &request)
         return failed;
     }
 
+    // The picture's recipe, if it carries one, goes on with this job's steps added.
+    QString unread;
+    const std::optional<QString> carried = PictureText::readFile(request.picture, &unread).text;
+    Recipe recipe = carried ? Recipe::read(*carried).value_or(Recipe()) : Recipe();
+    if (!recipe.size)
+        recipe.size = picture.size();
+
     // The result screen has the picture open; "Edit" makes its generation the edit model.
     const ModelPtr model = Model::create();
     model->setImageOutput(picture);
+    model->laterSteps = recipe.laterSteps;
+    model->generatedSize = recipe.size;
     const ProjectPtr project = Project::create();
     project->re_generate.append(model);
     m_manager._openProject = project;
@@ -105,6 +118,10 @@ HeadlessEdit::Status HeadlessEdit::run(const Request &request)
         }
     }
 
-    return Headless::writeOut(model->imageOutput().value_or(QImage()), request.outFile, m_out, m_err) ? written
-                                                                                                       : failed;
+    recipe.laterSteps = model->laterSteps;
+    const bool carry = PreferencesStore::shared()->flag(PreferenceKeys::picturesCarryPrompt, true);
+    return Headless::writeOut(model->imageOutput().value_or(QImage()), request.outFile,
+                              carry ? recipe.text() : QString(), m_out, m_err)
+               ? written
+               : failed;
 }

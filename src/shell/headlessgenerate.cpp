@@ -7,10 +7,12 @@
 #include "homepromptsearch.h"
 #include "modelmanager.h"
 #include "navigator.h"
+#include "picturemetadata.h"
 #include "pasteboard.h"
 #include "result.h"
 #include "resultalert.h"
 #include "stablediffusion.h"
+#include "stopsignals.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -58,9 +60,27 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
     QEventLoop loop;
     std::unique_ptr<Result> result;
     QString failure;
+    QString lastProgress;
+    bool stopped = false;
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &loop, [&] {
+        stopped = true;
+        if (result)
+            result->cancel();
+        loop.exit(cancelled);
+    });
     QObject::connect(&m_navigator, &Navigator::resultRequested, &loop, [&] {
         result = std::make_unique<Result>(m_manager, headlessDependencies());
         result->setMode(Result::Mode::Generate);
+        const LoadingProgress *progress = result->progress();
+        QObject::connect(progress, &LoadingProgress::changed, &loop, [&, progress] {
+            if (!progress->active())
+                return;
+            const QString line = QStringLiteral("progress %1% - %2").arg(progress->percent()).arg(progress->statusText());
+            if (line != lastProgress)
+                m_err << line << Qt::endl;
+            lastProgress = line;
+        });
         QObject::connect(result.get(), &Result::stateChanged, &loop, [&] {
             if (result->state() == Result::State::Showing) {
                 loop.exit(written);
@@ -77,13 +97,22 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
     });
 
     Headless::waitForHost(StableDiffusion::shared(), 0);
+    if (stopped) {
+        m_err << "Cancelled.\n";
+        return cancelled;
+    }
     Home home(m_manager, m_navigator);
     QObject::connect(&home, &Home::message, &loop, [&](const QString &text) { failure = text; });
     if (advanced)
         QObject::connect(&advanced->screen(), &Advanced::message, &loop,
                          [&](const QString &text) { failure = text; });
     const bool opened = advanced ? advanced->screen().generate() : home.generate();
-    if (!opened || loop.exec() != written) {
+    const int ended = stopped ? cancelled : opened ? loop.exec() : failed;
+    if (ended == cancelled) {
+        m_err << "Cancelled.\n";
+        return cancelled;
+    }
+    if (ended != written) {
         m_err << failure << '\n';
         return failed;
     }
@@ -118,5 +147,8 @@ HeadlessGenerate::Status HeadlessGenerate::report(const Request &request, const 
         return saved;
     const QString outFile =
         request.outFile.isEmpty() ? QStringLiteral("dreamloom-%1.jpeg").arg(project->id) : request.outFile;
-    return Headless::writeOut(model->imageOutput().value_or(QImage()), outFile, m_out, m_err) ? saved : failed;
+    return Headless::writeOut(model->imageOutput().value_or(QImage()), outFile,
+                              PictureMetadata::describe(*model), m_out, m_err)
+               ? saved
+               : failed;
 }

@@ -23,12 +23,14 @@ public:
     };
 
     // Exit statuses of run.
-    enum Status { written = 0, failed = 1, refused = 2 };
+    enum Status { written = 0, failed = 1, refused = 2, cancelled = 130 };
 
     HeadlessGenerate(ModelManager &manager, Navigator &navigator, QTextStream &out, QTextStream &err);
 
     // Runs the job to its end in a local event loop. Prints where the picture went, or the
-    // message the screen would show.
+    // message the screen would show. While the service reports progress, each change is a line
+    // "progress NN% - <status>" on err. SIGINT or SIGTERM cancels the request as the screen's
+    // cancel does: "Cancelled.", nothing written.
     Status run(const Request &request);
 
 private:

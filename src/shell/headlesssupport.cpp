@@ -1,7 +1,7 @@
 #include "headlesssupport.h"
 
 #include "durablefile.h"
-#include "jpeg.h"
+#include "picturetext.h"
 #include "resultalert.h"
 #include "stablediffusion.h"
 
@@ -10,12 +10,15 @@
 #include <QTimer>
 
 namespace Headless {
-bool writeOut(const QImage &picture, const QString &outFile, QTextStream &out, QTextStream &err)
+bool writeOut(const QImage &picture, const QString &outFile, const QString &recipe, QTextStream &out,
+              QTextStream &err)
 {
     constexpr int jpegQuality = 95;
     const bool toOutput = outFile == QLatin1String("-");
     const QString path = toOutput ? outFile : QFileInfo(outFile).absoluteFilePath();
-    const QByteArray bytes = encodeJpeg(picture, jpegQuality);
+    const QByteArray bytes = outFile.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+                                 ? PictureText::png(picture, recipe)
+                                 : PictureText::jpeg(picture, recipe, jpegQuality);
     out.flush();
     const std::optional<QString> failure =
         bytes.isEmpty() ? QStringLiteral("no picture to encode") : DurableFile::writeThrough(path, bytes);

@@ -9,9 +9,11 @@ class StableDiffusion;
 
 // What the headless jobs share.
 namespace Headless {
-// Writes the picture as a JPEG where --out names (DurableFile::writeThrough; "-" is standard
-// output) and says where it went on out, or why not on err.
-bool writeOut(const QImage &picture, const QString &outFile, QTextStream &out, QTextStream &err);
+// Writes the picture where --out names (DurableFile::writeThrough; "-" is standard output), as
+// PNG when the name ends in ".png" and JPEG otherwise, carrying recipe (none when empty), and
+// says where it went on out, or why not on err.
+bool writeOut(const QImage &picture, const QString &outFile, const QString &recipe, QTextStream &out,
+              QTextStream &err);
 
 // What an alert says: its message, and on a line of its own its detail (such as the service's
 // reason), if any.

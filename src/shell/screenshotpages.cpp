@@ -49,6 +49,18 @@ void showResult()
     Navigator::shared().openResult(Navigator::Art);
 }
 
+// The result screen making the sample picture, as Generate opens it.
+void showGenerating()
+{
+    auto project = Project::create();
+    auto model = Model::create();
+    model->prompt = samplePrompt;
+    model->seed = 7;
+    project->re_generate.append(model);
+    ModelManager::shared()._openProject = project;
+    Navigator::shared().openResult(Navigator::Generate);
+}
+
 // The edit screen on the sample picture, as "Edit" on a result opens it.
 void showEdit()
 {
@@ -145,6 +157,9 @@ const QList<Page> &pages()
         {QStringLiteral("your-arts-bin"), onYourArts([] { tapItem(QStringLiteral("binChip")); })},
         {QStringLiteral("details"), onYourArts([] { tapItem(QStringLiteral("detailsButton")); })},
         {QStringLiteral("result"), showResult},
+        // The embedded service draws it slowly (progressPagePauseMs), so that the shot shows its
+        // progress and the picture so far.
+        {QStringLiteral("progress"), showGenerating},
         {QStringLiteral("advanced"), showAdvanced},
         {QStringLiteral("onboarding"), [] { Navigator::shared().openOnboarding(); }},
         {QStringLiteral("settings"), [] { Navigator::shared().openSettings(); }},

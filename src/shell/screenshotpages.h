@@ -14,6 +14,8 @@ struct Page {
 };
 
 const QList<Page> &pages();
+// How long the embedded service pauses after each stage of a picture for the "progress" page.
+constexpr int progressPagePauseMs = 1000;
 // The page of that name; null when there is none.
 const Page *find(const QString &name);
 // The names, for the command line's help and errors.

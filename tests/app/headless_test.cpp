@@ -8,12 +8,14 @@
 #include "netnsfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -407,6 +409,34 @@ TEST_F(HeadlessTest, EveryPageRendersWithoutAWarning)
             EXPECT_EQ(run.err, QString()) << page.toStdString();
             EXPECT_FALSE(QImage(path(page + ".png")).isNull()) << page.toStdString();
         }
+    }
+}
+
+TEST_F(HeadlessTest, PrintsProgressAndStopsOnSigintOrSigtermWritingNothing)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        FakeEngine engine;
+        engine.set("/sdapi/v1/txt2img", {200, "", true});
+        const QString out = path(QStringLiteral("cancelled-%1.jpg").arg(signal));
+        const auto process =
+            startDreamloom(home, {"--backend", engine.url(), "--generate", "a lighthouse at dusk", "--out", out});
+        QString err;
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(QStringLiteral("left\n")) && clock.elapsed() < 30000) {
+            process->waitForReadyRead(200);
+            err += QString::fromUtf8(process->readAllStandardError());
+        }
+        EXPECT_TRUE(err.contains(QStringLiteral("progress 40% - Step 8 of 20 - about 6 s left\n"))) << err.toStdString();
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(pid_t(process->processId()), signal);
+        const Outcome run = finish(*process);
+        EXPECT_EQ(run.exitCode, 130) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral("Cancelled.\n"))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        ASSERT_TRUE(waitUntil([&] { return !engine.interrupts().empty(); }, 5000));
+        EXPECT_LT(engine.interrupts().front() - sent, std::chrono::seconds(1));
     }
 }
 

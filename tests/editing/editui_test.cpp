@@ -117,9 +117,9 @@ TEST_F(EditUi, TheLiveBandShowsAtTheBrushOpacityWithTheSoftEdgeOfItsHardness)
     ModelManager::Value &brush = ModelManager::shared().brushValue;
     const auto fadingRows = [&](double hardness, QColor *centre) {
         brush.hardness = hardness;
-        // The removal of the stroke before has come back and its overlay has gone.
+        // The removal of the stroke before has come back and its overlay has faded out.
         EXPECT_TRUE(waitUntil([&] { return !edit->busy(); }, 15000));
-        QTest::qWait(400);
+        EXPECT_TRUE(waitForStill(window));
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start.toPoint());
         for (int i = 1; i <= 16; ++i)
             QTest::mouseMove(window, (start + QPointF(i * 15, 0)).toPoint(), 5);

@@ -47,7 +47,8 @@ TEST_F(ProgressBoardTest, ReportsEachStageWithThePictureSoFar)
     std::vector<QJsonObject> seen;
     const bool drawn = waitUntil([&] {
         const QJsonObject report = progressOf(id);
-        if (report.value("state") == "running" && (seen.empty() || seen.back().value("step") != report.value("step")))
+        // Running from its turn on; each stage drawn brings a step.
+        if (report.value("step").toInt() > 0 && (seen.empty() || seen.back().value("step") != report.value("step")))
             seen.push_back(report);
         return report.value("step").toInt() == 3;
     }, 10000);

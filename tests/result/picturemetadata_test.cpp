@@ -1,59 +1,12 @@
 #include "picturemetadata.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QXmlStreamReader>
+#include "preferencekeys.h"
+#include "preferencesstore.h"
+
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-// The XMP packet of a JPEG, found by walking its segments up to the start of scan.
-QByteArray xmpPacket(const QByteArray &jpeg)
-{
-    const QByteArray signature("http://ns.adobe.com/xap/1.0/", 29);
-    qsizetype at = 2;
-    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xDA) {
-        const int length = (uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]);
-        const QByteArray body = jpeg.mid(at + 4, length - 2);
-        if (uchar(jpeg[at + 1]) == 0xE1 && body.startsWith(signature))
-            return body.mid(signature.size());
-        at += 2 + length;
-    }
-    return {};
-}
-
-QString xmpDescription(const QByteArray &packet)
-{
-    QXmlStreamReader xml(packet);
-    bool inDescription = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("dc:description"))
-            inDescription = true;
-        if (inDescription && xml.isStartElement() && xml.qualifiedName() == QLatin1String("rdf:li"))
-            return xml.readElementText();
-    }
-    return {};
-}
-} // namespace
-
-TEST(PictureMetadata, JpegCarriesTheDescriptionAsXmpAndStillDecodes)
-{
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    const QString description = QStringLiteral("a <cat> & \"dog\" — café 猫\nSteps: 20");
-    const QByteArray jpeg = PictureMetadata::jpegWithDescription(picture, description);
-
-    const QByteArray packet = xmpPacket(jpeg);
-    ASSERT_FALSE(packet.isEmpty());
-    EXPECT_EQ(xmpDescription(packet), description);
-
-    QBuffer buffer(const_cast<QByteArray *>(&jpeg));
-    QImageReader reader(&buffer, "jpeg");
-    const QImage decoded = reader.read();
-    EXPECT_EQ(decoded.size(), picture.size()) << reader.errorString().toStdString();
-}
-
-TEST(PictureMetadata, DescriptionNamesPromptAndSettings)
+TEST(PictureMetadata, DescriptionNamesPromptSettingsAndEachLaterStepTruthfully)
 {
     Model model;
     model.prompt = QStringLiteral("a lighthouse at dusk");
@@ -70,4 +23,29 @@ TEST(PictureMetadata, DescriptionNamesPromptAndSettings)
 
     model.isSeedRandom = true; // the seed sent was drawn at request time and is not recorded
     EXPECT_TRUE(PictureMetadata::describe(model).contains(QLatin1String("Seed: random")));
+
+    // The picture's own size; after an upscale, the size it was generated at and the step.
+    model.setImageOutput(QImage(512, 704, QImage::Format_RGB32));
+    EXPECT_TRUE(PictureMetadata::describe(model).contains(QLatin1String("Size: 512x704")));
+    model.addLaterStep(QStringLiteral("faces restored"), QSize(512, 704));
+    model.addLaterStep(QStringLiteral("upscaled x4 to 2048x2816"), QSize(512, 704));
+    model.setImageOutput(QImage(2048, 2816, QImage::Format_RGB32));
+    const QString upscaled = PictureMetadata::describe(model);
+    EXPECT_TRUE(upscaled.contains(QLatin1String("Size: 512x704"))) << upscaled.toStdString();
+    EXPECT_TRUE(upscaled.endsWith(QLatin1String("Later steps: faces restored; upscaled x4 to 2048x2816")))
+        << upscaled.toStdString();
+    EXPECT_EQ(Recipe::read(upscaled), PictureMetadata::recipe(model));
+}
+
+TEST(PictureMetadata, TheSettingTurnsItOff)
+{
+    QTemporaryDir dir;
+    const auto kept = PreferencesStore::shared();
+    PreferencesStore::setShared(std::make_shared<SettingsPreferencesStore>(dir.filePath("p.json")));
+    Model model;
+    model.prompt = QStringLiteral("a fox");
+    EXPECT_FALSE(PictureMetadata::describe(model).isEmpty());
+    PreferencesStore::shared()->setValue(PreferenceKeys::picturesCarryPrompt, false);
+    EXPECT_TRUE(PictureMetadata::describe(model).isEmpty());
+    PreferencesStore::setShared(kept);
 }

@@ -1,6 +1,6 @@
 #include "desktopsharesheet.h"
 #include "eventloop.h"
-#include "picturemetadata.h"
+#include "picturetext.h"
 #include "picturesfolderlibrary.h"
 
 #include <QClipboard>
@@ -46,7 +46,7 @@ QString writeJpeg(const QDir &dir, const QString &name)
     picture.fill(Qt::green);
     QFile file(dir.filePath(name));
     file.open(QIODevice::WriteOnly);
-    file.write(PictureMetadata::jpegWithDescription(picture, QStringLiteral("green field")));
+    file.write(PictureText::jpeg(picture, QStringLiteral("green field")));
     return file.fileName();
 }
 } // namespace

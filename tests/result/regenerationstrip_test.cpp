@@ -1,6 +1,9 @@
+#include "jpeg.h"
 #include "modelmanager.h"
 #include "regenerationstrip.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +64,33 @@ TEST_F(StripFixture, PendingGenerationShowsEmptyUntilFetched)
     project->re_generate[0]->setImageOutput(QImage(8, 8, QImage::Format_RGB32));
     manager.postChange(ChangeKind::regenFetch);
     EXPECT_FALSE(strip.data(strip.index(0), RegenerationStrip::PictureRole).value<QImage>().isNull());
+}
+
+TEST_F(StripFixture, APictureKeptInItsFileIsShownWithoutBeingKeptInMemory)
+{
+    // GIVEN a saved generation whose 512 x 768 picture lives in its file
+    QTemporaryDir dir;
+    const QString path = dir.filePath("output.jpeg");
+    QImage picture(512, 768, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(encodeJpeg(picture)) > 0);
+    file.close();
+    auto project = projectOf(1, 0);
+    project->re_generate[0]->size = picture.size();
+    project->re_generate[0]->setStoredOutput(LazyImage::fromFile(path));
+
+    // WHEN the strip shows it
+    RegenerationStrip strip(project, manager);
+    strip.start();
+    const QImage shown = strip.data(strip.index(0), RegenerationStrip::PictureRole).value<QImage>();
+
+    // THEN a thumbnail of its shape fills the cell, and the generation did not keep the picture
+    EXPECT_EQ(shown.size(), QSize(128, 192));
+    const QColor centre = shown.pixelColor(64, 96);
+    EXPECT_LE(centre.red() + qAbs(centre.green() - 128) + qAbs(centre.blue() - 128), 6)
+        << centre.name().toStdString();
+    EXPECT_FALSE(project->re_generate[0]->storedImageOutput().isLoaded());
 }
 
 TEST_F(StripFixture, RemovingTheLastOfThreeMarksTheNewCurrent)

@@ -1,10 +1,13 @@
 // The road of one picture through the app's window, headless, against the local service:
 // home -> prompt -> Generate -> the picture -> Again -> "Done" -> "Save" -> the project in
 // "data.json"; double clicks start one request, and faded-out controls take no clicks. The
-// loading look and its loop; the strip's companion row; the reveal of a picture moves nothing.
+// loading look and its loop; the strip's companion row; the reveal of a picture moves nothing;
+// "Copy recipe".
 #include "localserviceapp.h"
 #include "navigator.h"
+#include "pasteboard.h"
 #include "quickui.h"
+#include "recipe.h"
 #include "result.h"
 #include "returninguser.h"
 
@@ -211,4 +214,58 @@ TEST_F(ResultUi, TheRevealOfEachPictureMovesNothing)
         }
     }
     EXPECT_TRUE(find(window, "deleteButton"));
+}
+
+TEST_F(ResultUi, CopyRecipeCopiesThePromptAndItsSettingsLine)
+{
+    // GIVEN a picture on the result screen
+    ASSERT_TRUE(typePrompt("a red fox"));
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing && result->blurRadius() == 0; },
+                          15000));
+    Pasteboard::general()->setText(QString());
+
+    // WHEN "Copy recipe" is tapped
+    ASSERT_TRUE(tapWhenShown(window, "copyRecipeButton"));
+
+    // THEN the clipboard holds the recipe the picture's file would carry, which reads back
+    const std::optional<QString> copied = Pasteboard::general()->text();
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_TRUE(copied->startsWith(QStringLiteral("a red fox\nSteps: 20, "))) << copied->toStdString();
+    EXPECT_TRUE(copied->contains(QStringLiteral("Size: 512x512"))) << copied->toStdString();
+    const std::optional<Recipe> read = Recipe::read(*copied);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->prompt, QStringLiteral("a red fox"));
+}
+
+TEST_F(ResultUi, TheProgressAndThePictureSoFarTakeTheLoadingFramesPlace)
+{
+    // GIVEN a service that draws slowly enough to be watched
+    ASSERT_TRUE(app.start({.testControl = true, .stagePause = std::chrono::milliseconds(500)}));
+
+    // WHEN a prompt is generated
+    ASSERT_TRUE(typePrompt("a lighthouse at dusk"));
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+
+    // THEN the picture so far replaces the loading frames, with the progress and its status
+    ASSERT_TRUE(waitUntil([&] { return shownItem(window, "progressPreview") != nullptr; }, 10000));
+    EXPECT_TRUE(find(window, "progressPanel"));
+    QQuickItem *status = find(window, "progressStatus");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->property("text").toString().startsWith(QStringLiteral("Step "))) << status->property("text").toString().toStdString();
+    double highest = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        highest = std::max(highest, result->progress()->fraction());
+        return result->state() == Result::State::Showing;
+    }, 15000));
+    EXPECT_DOUBLE_EQ(highest, 1.0);
+
+    // AND once the picture is in, the progress goes
+    EXPECT_FALSE(find(window, "progressPanel"));
+    EXPECT_FALSE(find(window, "progressPreview"));
+    EXPECT_FALSE(result->progress()->active());
 }
