@@ -33,9 +33,11 @@ void ProjectDetails::refresh()
 {
     if (!m_project)
         return;
-    const QList<ProjectPtr> history = m_manager.firstProjects();
-    if (!history.contains(m_project))
-        m_project.reset();
+    // A project that left the history (deleted for good) takes its details and question along.
+    if (!m_manager.firstProjects().contains(m_project)) {
+        close();
+        return;
+    }
     emit changed();
 }
 

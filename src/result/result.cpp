@@ -1,8 +1,7 @@
 #include "result.h"
 
-#include "historybin.h"
-
 #include "flickerframes.h"
+#include "historybin.h"
 #include "identifiers.h"
 #include "navigator.h"
 #include "pasteboard.h"

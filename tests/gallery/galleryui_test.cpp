@@ -179,10 +179,14 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(tapWhenShown(window, "purgeButton"));
     ASSERT_TRUE(tapWhenShown(window, "purgeConfirm"));
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 0; }));
-    // The details and the question have closed (their modal shade takes taps until then).
-    ASSERT_TRUE(waitUntil([&] {
-        return !find(window, "projectDetails") && !find(window, "purgeQuestion");
-    }));
+    // The details and the question close with the project (their modal shade would take the
+    // next tap).
+    const auto closed = [&](const char *name) {
+        const QObject *popup = page->findChild<QObject *>(name);
+        return popup && !popup->property("visible").toBool();
+    };
+    EXPECT_TRUE(closed("projectDetails"));
+    EXPECT_TRUE(closed("purgeQuestion"));
     ASSERT_TRUE(waitForStill(window));
     ASSERT_TRUE(tapWhenShown(window, "binChip"));
 

@@ -100,6 +100,7 @@ TEST_F(GalleryTest, DeleteMovesTheChosenProjectIntoTheBinWhichDeletesItForGoodWi
         details->purge();
         manager->waitForSaves();
         EXPECT_FALSE(details->shown());
+        EXPECT_FALSE(details->purgeQuestion()) << "the question goes with the details";
         EXPECT_EQ(historyIds(), restIds);
         EXPECT_EQ(storedIds(), restIds);
         EXPECT_EQ(imageFiles(), restFiles);
