@@ -5,6 +5,8 @@
 //  - the masonry layout of 10,000 cells against a bare loop over the 10,000 sizes;
 //  - opening the your-arts page (history loaded at start-up) to its first screenful of
 //    thumbnails against decoding only those pictures at their thumbnail size, one after another;
+//    the same with a search typed in (three projects in a hundred match, spread over the
+//    whole history), where the screenful is the filtered one (goal 1.5x);
 //  - scrolling the whole gallery end to end, two screens per 16 ms frame, then letting the last
 //    screenful fill in: pictures made and dropped, the peak resident growth over the whole scroll
 //    and over its second half (the thumbnail cache's bound beside it).
@@ -135,7 +137,8 @@ ModelManager &managerWithHistory()
     return manager;
 }
 
-void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
+// search: the words typed on the page before its first screenful; empty for the whole gallery.
+void BM_OpenYourArtsFirstScreenful(benchmark::State &state, const QString &search)
 {
     ModelManager &manager = managerWithHistory();
     double openMs = 1e300;
@@ -148,6 +151,7 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
         gallery.appear();
         gallery.setViewWidth(phoneWidth);
         gallery.setViewport(0, phoneHeight);
+        gallery.setSearchText(search);
         if (!waitForScreenful(state, gallery, 0, phoneHeight))
             return;
         openMs = std::min(openMs, msSince(start));
@@ -175,8 +179,16 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
     state.counters["open_ms"] = openMs;
     state.counters["reference_ms"] = referenceMs;
     state.counters["ratio"] = openMs / referenceMs;
+    if (!search.isEmpty())
+        BenchRatios::figure("filtered first screenful / decoding its thumbnails", openMs / referenceMs,
+                            1.5);
 }
-BENCHMARK(BM_OpenYourArtsFirstScreenful)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_OpenYourArtsFirstScreenful, all, QString())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_OpenYourArtsFirstScreenful, searched, QStringLiteral("lighthouse 77"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
 {
