@@ -62,11 +62,16 @@ Item {
                         font: Fonts.font("Gelion-SemiBold", 18)
                     }
                     Button {
+                        readonly property color glyphColor: root.details.favourite ? "#FFC83D"
+                                                                                   : Colors.color("White")
+
                         objectName: "detailsStar"
                         anchors.right: parent.right
                         flat: true
                         text: root.details.favourite ? "★" : "☆"
-                        palette.buttonText: root.details.favourite ? "#FFC83D" : Colors.color("White")
+                        // A flat button draws its text in windowText, unpressed.
+                        palette.windowText: glyphColor
+                        palette.buttonText: glyphColor
                         font: Fonts.font("Gelion-SemiBold", 18)
                         Accessible.name: qsTr("Favourite")
                         Accessible.checkable: true

@@ -199,6 +199,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
                 text: qsTr("Undo")
+                // A flat button draws its text in windowText, unpressed.
+                palette.windowText: Colors.color("Primary")
                 palette.buttonText: Colors.color("Primary")
                 font: Fonts.font("Gelion-SemiBold", 15)
                 onClicked: yourArts.undoDelete()

@@ -6,6 +6,16 @@
 
 #include <QQmlEngine>
 
+namespace {
+// The query with one of its fields changed.
+template <typename Field>
+HistoryQuery withField(HistoryQuery query, Field HistoryQuery::*field, Field value)
+{
+    query.*field = std::move(value);
+    return query;
+}
+} // namespace
+
 HomeYourArtsCollection::HomeYourArtsCollection(QObject *parent)
     : HomeYourArtsCollection(ModelManager::shared(), ThumbnailLoader::shared(), parent)
 {
@@ -60,30 +70,22 @@ void HomeYourArtsCollection::appear()
 
 void HomeYourArtsCollection::setSearchText(const QString &text)
 {
-    HistoryQuery query = m_filter.query();
-    query.text = text;
-    setQuery(query);
+    setQuery(withField(m_filter.query(), &HistoryQuery::text, text));
 }
 
 void HomeYourArtsCollection::setFavouritesOnly(bool on)
 {
-    HistoryQuery query = m_filter.query();
-    query.favouritesOnly = on;
-    setQuery(query);
+    setQuery(withField(m_filter.query(), &HistoryQuery::favouritesOnly, on));
 }
 
 void HomeYourArtsCollection::setShowingBin(bool on)
 {
-    HistoryQuery query = m_filter.query();
-    query.deleted = on;
-    setQuery(query);
+    setQuery(withField(m_filter.query(), &HistoryQuery::deleted, on));
 }
 
 void HomeYourArtsCollection::setOldestFirst(bool on)
 {
-    HistoryQuery query = m_filter.query();
-    query.oldestFirst = on;
-    setQuery(query);
+    setQuery(withField(m_filter.query(), &HistoryQuery::oldestFirst, on));
 }
 
 void HomeYourArtsCollection::setQuery(const HistoryQuery &query)

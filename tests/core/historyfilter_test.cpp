@@ -1,4 +1,5 @@
 #include "historyfilter.h"
+#include "projectids.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ ProjectPtr project(const QString &id, const QString &prompt, const QString &nega
     }
     p->re_generate.append(model);
     return p;
-}
-
-QStringList ids(const QList<ProjectPtr> &projects)
-{
-    QStringList result;
-    for (const ProjectPtr &p : projects)
-        result << p->id;
-    return result;
 }
 
 // Newest first, as the history holds them.

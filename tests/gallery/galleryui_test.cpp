@@ -161,6 +161,12 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     // THEN it goes into the bin, and the message's undo brings it back
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 1; }));
     EXPECT_TRUE(newer->deletedAt);
+    QQuickItem *message = shownItem(window, "undoMessage");
+    QQuickItem *undo = shownItem(window, "undoButton");
+    ASSERT_TRUE(message && undo);
+    EXPECT_NE(undo->property("contentItem").value<QQuickItem *>()->property("color"),
+              message->childItems().at(0)->property("color"))
+        << "the undo stands out from the message";
     ASSERT_TRUE(tapWhenShown(window, "undoButton"));
     EXPECT_FALSE(newer->deletedAt);
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));
