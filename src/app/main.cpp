@@ -9,6 +9,7 @@
 #include "headlessgenerate.h"
 #include "headlesshistory.h"
 #include "headlessremix.h"
+#include "headlessresume.h"
 #include "historybin.h"
 #include "historystore.h"
 #include "launchservices.h"
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
     }
 
     // The headless mode needs no display.
-    const bool headless = options->generatePrompt || options->remixPicture ||
+    const bool headless = options->generatePrompt || options->remixPicture || options->resume ||
                           (options->editPicture && options->screenshotFile.isEmpty());
     const std::unique_ptr<QCoreApplication> app =
         headless ? std::make_unique<QCoreApplication>(argc, argv)
@@ -85,6 +86,12 @@ int main(int argc, char **argv)
         QTextStream err(stderr);
         HeadlessGenerate job(ModelManager::shared(), Navigator::shared(), out, err);
         return job.run({*options->generatePrompt, options->outFile, options->save, options->advanced});
+    }
+
+    if (options->resume) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return HeadlessResume(ModelManager::shared(), out, err).run();
     }
 
     if (options->remixPicture) {

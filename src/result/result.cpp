@@ -1,6 +1,7 @@
 #include "result.h"
 
 #include "flickerframes.h"
+#include "freedmemory.h"
 #include "historybin.h"
 #include "identifiers.h"
 #include "navigator.h"
@@ -73,7 +74,10 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
     };
 }
 
-Result::~Result() = default;
+Result::~Result()
+{
+    FreedMemory::returnSoon();
+}
 
 void Result::setMode(Mode mode)
 {

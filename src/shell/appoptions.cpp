@@ -58,6 +58,10 @@ const QList<Option> &optionTable()
                "FILE", &AppOptions::outFile),
         flag("save", QStringLiteral("With --generate or --remix: also keep it in the history."),
              &AppOptions::save),
+        flag("resume",
+             QStringLiteral("Send the requests kept from earlier runs again and save their "
+                            "pictures into the history, without a window, then quit."),
+             &AppOptions::resume),
         option("edit",
                QStringLiteral(
                    "Edit PICTURE without a window (with --out), or show the edit screen on it "
@@ -171,6 +175,12 @@ QString refuse(bool refused, const QString &why)
 // reason, or nothing when the options pass.
 using Rule = QString (*)(const AppOptions &, const QCommandLineParser &given);
 const Rule rules[] = {
+    [](const AppOptions &o, const QCommandLineParser &given) {
+        return refuse(o.resume && (o.generatePrompt || o.remixPicture || o.editPicture || o.save ||
+                                   given.isSet(QStringLiteral("out")) ||
+                                   !o.screenshotFile.isEmpty()),
+                      QStringLiteral("--resume takes only --deployment or --backend"));
+    },
     [](const AppOptions &o, const QCommandLineParser &) {
         return refuse(o.history.actions() > 1,
                       QStringLiteral("--list, --favourite, --delete, --restore and --purge cannot "
@@ -183,9 +193,10 @@ const Rule rules[] = {
     },
     [](const AppOptions &o, const QCommandLineParser &) {
         return refuse(o.history.actions() > 0 &&
-                          (o.generatePrompt || o.editPicture || !o.screenshotFile.isEmpty()),
-                      QStringLiteral("the history options work alone, without --generate, --edit "
-                                     "or --screenshot"));
+                          (o.generatePrompt || o.remixPicture || o.resume || o.editPicture ||
+                           !o.screenshotFile.isEmpty()),
+                      QStringLiteral("the history options work alone, without --generate, "
+                                     "--remix, --resume, --edit or --screenshot"));
     },
     [](const AppOptions &o, const QCommandLineParser &) {
         return refuse(
