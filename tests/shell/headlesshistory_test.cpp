@@ -128,6 +128,7 @@ TEST_F(HeadlessHistoryTest, AnUnknownIdOrAProjectOutsideTheBinIsRefusedAndNothin
         {{"--purge", "00000000-0000-4000-8000-00000000000B"}, "is not in the bin"},
         {{"--search", "sea"}, "need --list"},
         {{"--list", "--delete", "00000000-0000-4000-8000-00000000000A"}, "cannot be combined"},
+        {{"--list", "--resume"}, "work alone"},
     };
     for (const auto &refusal : refusals) {
         const Outcome run = dreamloom(refusal.arguments);
