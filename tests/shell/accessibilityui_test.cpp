@@ -1,6 +1,10 @@
-// What a screen reader and automation see of each screen: the accessibility tree of the real
-// Qt Quick scene names every control, and every item that takes a tap or text belongs to a named
-// control (or wraps one).
+// What a screen reader and automation see of each screen and each layer over it: the
+// accessibility tree of the real Qt Quick scene names every control, and every item that takes a
+// tap or text belongs to a named control (or wraps one).
+#include "historycodec.h"
+#include "historystore.h"
+#include "journal.h"
+#include "modelmanager.h"
 #include "quickui.h"
 #include "returninguser.h"
 #include "screenshotpages.h"
@@ -8,6 +12,7 @@
 #include <QAccessible>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 bool interactive(QAccessible::Role role)
@@ -157,29 +162,115 @@ QStringList inputsWithoutANamedControl(QQuickWindow *window)
     return found;
 }
 
+// The app's history with two saved projects, so that the your-arts gallery shows cells and its
+// bin holds one.
+void keepAStarredAndABinnedProject()
+{
+    const auto store = HistoryStore::shared();
+    ModelManager::setDefaultPersistence(store);
+    QList<ProjectPtr> history;
+    for (const bool binned : {false, true}) {
+        auto model = Model::create();
+        model->prompt = binned ? QStringLiteral("a forest in the fog") : QStringLiteral("a lighthouse at dusk");
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        model->setImageOutput(picture);
+        auto project = Project::create();
+        project->re_generate.append(model);
+        project->favourite = !binned;
+        if (binned)
+            project->deletedAt = QDateTime::currentDateTimeUtc();
+        history.prepend(project);
+        ASSERT_EQ(store->saveHistory(project, history), std::nullopt);
+    }
+}
+
+// A generation sent and never answered, as a run that ended leaves it: the next window offers
+// to continue it.
+void leaveUnsavedWork()
+{
+    auto model = Model::create();
+    model->prompt = QStringLiteral("a harbour at night");
+    auto project = Project::create();
+    project->re_generate.append(model);
+    Journal journal(HistoryStore::shared()->dataDirectory());
+    QString failure;
+    ASSERT_TRUE(journal.add(HistoryCodec::encodeProject(*project, {}), 0, {}, {}, &failure)) << failure.toStdString();
+}
+
+// A tap on the item of that name or, with heldUntil, a press held on it until that item shows.
+struct Step {
+    const char *item;
+    const char *heldUntil = nullptr;
+};
+
+bool take(QQuickWindow *window, const Step &step)
+{
+    QQuickItem *item = shownItem(window, step.item);
+    if (!item)
+        return false;
+    if (!step.heldUntil) {
+        tap(window, item);
+        return waitForStill(window);
+    }
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+    const bool held = shownItem(window, step.heldUntil) != nullptr;
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+    return held && waitForStill(window);
+}
+
 struct Screen {
-    const char *page; // as --page brings it up
-    const char *top;  // what has come in once it is up
+    const char *page;          // as --page brings it up
+    std::vector<Step> steps;   // then taken in turn, as a user reaches a layer over it
+    const char *top;           // what has come in once it is up
 };
 } // namespace
 
 TEST(AccessibilityUi, EveryControlOfEveryScreenHasAName)
 {
     startAsReturningUser();
+    keepAStarredAndABinnedProject();
     QAccessible::setActive(true);
     const Screen screens[] = {
-        {"create", "homePage"},        {"discover", "discoverPage"},     {"your-arts", "yourArtsPage"},
-        {"result", "resultPage"},      {"advanced", "themeBox"},         {"edit", "editPage"},
-        {"onboarding", "onboarding"},  {"settings", "settingsSheet"},    {"faq", "faqPage"},
-        {"guides", "guidesPage"},      {"feedback", "feedbackAlert"},    {"rating", "ratingCard"},
+        {"create", {}, "homePage"},
+        {"discover", {}, "discoverPage"},
+        // The gallery with its search, filters, cells, stars and details controls; delete mode
+        // and its question; a project's details; the bin's details and their question.
+        {"your-arts", {}, "starButton"},
+        {"your-arts", {{"cell0", "deleteBadge"}}, "deleteBadge"},
+        {"your-arts", {{"cell0", "deleteBadge"}, {"deleteBadge"}}, "deleteConfirm"},
+        {"your-arts", {{"detailsButton"}}, "copyPrompt"},
+        {"your-arts", {{"binChip"}, {"cell0"}}, "restoreButton"},
+        {"your-arts", {{"binChip"}, {"cell0"}, {"purgeButton"}}, "purgeConfirm"},
+        {"result", {}, "resultPage"},
+        {"advanced", {}, "themeBox"},
+        {"edit", {}, "editPage"},
+        {"onboarding", {}, "onboarding"},
+        {"settings", {}, "settingsSheet"},
+        {"faq", {}, "faqPage"},
+        {"guides", {}, "guidesPage"},
+        {"feedback", {}, "feedbackAlert"},
+        {"rating", {}, "ratingCard"},
+        // Deletes a project: the message with its undo over the gallery.
+        {"your-arts", {{"cell0", "deleteBadge"}, {"deleteBadge"}, {"deleteConfirm"}}, "undoButton"},
+        // Last: every window from here on offers the kept work.
+        {"create", {}, "choice_Continue"},
     };
     for (const Screen &screen : screens) {
-        SCOPED_TRACE(screen.page);
+        SCOPED_TRACE(screen.page + std::string(" ") + screen.top);
+        if (&screen == std::end(screens) - 1)
+            leaveUnsavedWork();
         QQmlApplicationEngine engine;
         QQuickWindow *window = activeAppWindow(engine);
         ASSERT_TRUE(window);
         window->resize(390, 844);
         ScreenshotPages::find(QString::fromLatin1(screen.page))->show();
+        if (!screen.steps.empty()) {
+            ASSERT_TRUE(waitForStill(window)); // the page has come in
+        }
+        for (const Step &step : screen.steps)
+            ASSERT_TRUE(take(window, step)) << step.item;
         ASSERT_TRUE(shownItem(window, screen.top));
         waitForStill(window); // the onboarding's pictures never stop moving
         int controls = 0;
