@@ -20,8 +20,14 @@ Rectangle {
     // The screen has left (the navigation stack pops it).
     signal closed()
 
-    // Escape: an open box closes, editing ends, else the screen leaves as "Discard" does.
+    // Escape: the question a pasted recipe raised goes unanswered, an open box closes, editing
+    // ends, else the screen leaves as "Discard" does.
     function back() {
+        const question = prompt.controller.question
+        if (question && question.shown) {
+            question.dismiss()
+            return
+        }
         for (const box of [ratioBox, stepsBox, strengthBox, themeBox, imageBox]) {
             if (box.open) {
                 box.disappear()

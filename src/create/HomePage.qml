@@ -14,6 +14,13 @@ Item {
 
     readonly property QtObject screenController: home
 
+    // Escape: the question a pasted recipe raised goes away unanswered.
+    function back() {
+        const question = createPage.prompt.controller.question
+        if (question && question.shown)
+            question.dismiss()
+    }
+
     objectName: "homePage"
     StackView.onActivating: home.discardTool()
 

@@ -137,7 +137,7 @@ void AdvancedForm::applyRecipe(const Recipe &recipe, QStringList *notes)
     newSeed.load(m_screen);
     newSeed.tap();
     AdvancedSettings settings = AdvancedSettings::defaults();
-    settings.override(AdvancedSettings::fromRecipe(recipe, notes));
+    settings.takeGiven(AdvancedSettings::fromRecipe(recipe, notes));
     QString refusal;
     // The reader brings every value within what the controls take.
     if (!apply(settings, &refusal))

@@ -49,7 +49,7 @@ AdvancedSettings AdvancedSettings::defaults()
     return settings;
 }
 
-void AdvancedSettings::override(const AdvancedSettings &other)
+void AdvancedSettings::takeGiven(const AdvancedSettings &other)
 {
     for (auto field : {&AdvancedSettings::negative, &AdvancedSettings::ratio, &AdvancedSettings::steps,
                        &AdvancedSettings::promptStrength, &AdvancedSettings::seed,

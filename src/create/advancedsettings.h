@@ -26,5 +26,5 @@ struct AdvancedSettings {
     // The screen's defaults for every setting but the seed and the input.
     static AdvancedSettings defaults();
     // Each setting given in other wins over this one's.
-    void override(const AdvancedSettings &other);
+    void takeGiven(const AdvancedSettings &other);
 };

@@ -36,7 +36,7 @@ HeadlessGenerate::Status HeadlessRemix::run(const Request &request)
     // The input picture is not in the recipe; its strength is, for an input given here.
     if (request.overrides.input && recipe->inputStrength)
         settings.inputStrength = QString::number(*recipe->inputStrength);
-    settings.override(request.overrides);
+    settings.takeGiven(request.overrides);
     m_err << "Read from " << request.picture << ": " << recipe->found().join(QStringLiteral(", ")) << '\n';
     for (const QString &note : std::as_const(notes))
         m_err << note << '\n';

@@ -194,8 +194,17 @@ TEST_F(RemixUi, APastedRecipeAsksBeforeItApplies)
     EXPECT_FALSE(find(window, "resultPage"));
     EXPECT_TRUE(prompt->property("text").toString().isEmpty());
 
-    // The tap put the card away; "Keep as text" pastes the text as it is
+    // The tap put the card away; so does Escape, which leaves the screen where it is
     ASSERT_TRUE(waitUntil([&] { return !find(window, "alertCard"); }));
+    prompt->forceActiveFocus();
+    QTest::keySequence(window, QKeySequence::Paste);
+    ASSERT_TRUE(shownItem(window, "alertCard"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !find(window, "alertCard"); }));
+    EXPECT_TRUE(find(window, "homePage"));
+    EXPECT_TRUE(prompt->property("text").toString().isEmpty());
+
+    // "Keep as text" pastes the text as it is
     prompt->forceActiveFocus();
     QTest::keySequence(window, QKeySequence::Paste);
     ASSERT_TRUE(tapWhenShown(window, "choice_Keep as text"));
