@@ -110,7 +110,7 @@ bool HomePromptSearch::offerRecipe(std::function<void()> keepText)
     const bool onAdvanced = qobject_cast<Advanced *>(screen.data()) != nullptr;
     if (m_question)
         m_question->deleteLater();
-    m_question = new ResultAlert(card, [this, recipe = *recipe, notes, screen, onAdvanced,
+    m_question = new ResultAlert(card, [recipe = *recipe, notes, screen, onAdvanced,
                                         keepText = std::move(keepText)](int position, bool closed) {
         if (closed)
             return;
