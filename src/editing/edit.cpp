@@ -1,6 +1,7 @@
 #include "edit.h"
 
 #include "brushflow.h"
+#include "freedmemory.h"
 #include "handoff.h"
 #include "imageresize.h"
 #include "jpeg.h"
@@ -50,6 +51,7 @@ Edit::~Edit()
 {
     if (m_busy)
         Toolkit::shared().setLoaderShown(false);
+    FreedMemory::returnSoon();
 }
 
 QString Edit::sizeCaption() const

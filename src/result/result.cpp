@@ -1,6 +1,7 @@
 #include "result.h"
 
 #include "flickerframes.h"
+#include "freedmemory.h"
 #include "identifiers.h"
 #include "navigator.h"
 #include "pasteboard.h"
@@ -68,7 +69,10 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
     };
 }
 
-Result::~Result() = default;
+Result::~Result()
+{
+    FreedMemory::returnSoon();
+}
 
 void Result::setMode(Mode mode)
 {

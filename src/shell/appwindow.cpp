@@ -2,9 +2,11 @@
 
 #include "catalogueimageprovider.h"
 #include "flickerframes.h"
+#include "freedmemory.h"
 #include "fonts.h"
 #include "modelmanager.h"
 #include "screenshotpages.h"
+#include "thumbnailcache.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,10 +17,8 @@
 #include <QTimer>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 Q_IMPORT_QML_PLUGIN(Dreamloom_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_CreatePlugin)
@@ -30,23 +30,28 @@ Q_IMPORT_QML_PLUGIN(Dreamloom_EngagementPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_ShellPlugin)
 
 namespace {
-// Pictures (a megabyte or more each) are made and dropped all the time: each generation, its
-// loading frames, thumbnails, edits. glibc's allocator, once such a block has been freed, moves
-// its threshold for mapping blocks of their own above them, and from then on serves pictures from
-// its heaps, where the freed space stays resident (about 4 MB more per generation). A fixed
-// threshold keeps every picture in its own mapping, given back to the system when freed.
-void givePicturesBackWhenFreed()
+// Thumbnails are kept for a few screens' worth of the window around what shows: scrolling back
+// finds them ready, and the cache stops growing once that much has been seen.
+void boundThumbnailsByWindow(QQuickWindow *window)
 {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+    const auto bound = [window] {
+        constexpr int screensKept = 6;
+        constexpr qsizetype least = 8 * 1024 * 1024, most = 48 * 1024 * 1024;
+        const qreal ratio = window->effectiveDevicePixelRatio();
+        const qsizetype bytes =
+            qsizetype(window->width() * ratio) * qsizetype(window->height() * ratio) * 4;
+        ThumbnailCache::shared().setMaxBytes(std::clamp<qsizetype>(bytes * screensKept, least, most));
+    };
+    bound();
+    QObject::connect(window, &QWindow::widthChanged, window, bound);
+    QObject::connect(window, &QWindow::heightChanged, window, bound);
 }
 } // namespace
 
 namespace AppWindow {
 QQuickWindow *load(QQmlApplicationEngine &engine)
 {
-    givePicturesBackWhenFreed();
+    FreedMemory::keepLargeBlocksApart();
     Fonts::registerBundled();
     FlickerFrames::prepare(); // the loading animation is ready before the first "Generate"
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dreamloom/Shell/icons/dreamloom.svg")));
@@ -56,6 +61,7 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
     const QList<QObject *> roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (window) {
+        boundThumbnailsByWindow(window);
         // The saved history loads beside the first screen, not before it.
         auto *once = new QObject(window);
         QObject::connect(window, &QQuickWindow::frameSwapped, once, [once] {

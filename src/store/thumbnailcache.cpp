@@ -49,6 +49,12 @@ QImage ThumbnailCache::thumbnail(const LazyImage &picture, QSize size)
     return scaled;
 }
 
+void ThumbnailCache::setMaxBytes(qsizetype maxBytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_cache.setMaxCost(maxBytes);
+}
+
 void ThumbnailCache::clear()
 {
     std::lock_guard lock(m_mutex);

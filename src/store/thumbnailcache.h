@@ -17,6 +17,8 @@ public:
 
     // The picture scaled to fit within size, keeping its aspect ratio; empty when absent.
     QImage thumbnail(const LazyImage &picture, QSize size);
+    // Drops the least recently used thumbnails beyond the new bound.
+    void setMaxBytes(qsizetype maxBytes);
     void clear();
 
 private:
