@@ -8,6 +8,7 @@
 #include "headlessedit.h"
 #include "headlessgenerate.h"
 #include "headlessremix.h"
+#include "headlessresume.h"
 #include "launchservices.h"
 #include "modelmanager.h"
 #include "navigator.h"
@@ -43,7 +44,7 @@ int main(int argc, char **argv)
     }
 
     // The headless mode needs no display.
-    const bool headless = options->generatePrompt || options->remixPicture ||
+    const bool headless = options->generatePrompt || options->remixPicture || options->resume ||
                           (options->editPicture && options->screenshotFile.isEmpty());
     const std::unique_ptr<QCoreApplication> app =
         headless ? std::make_unique<QCoreApplication>(argc, argv)
@@ -69,6 +70,12 @@ int main(int argc, char **argv)
         QTextStream err(stderr);
         HeadlessGenerate job(ModelManager::shared(), Navigator::shared(), out, err);
         return job.run({*options->generatePrompt, options->outFile, options->save, options->advanced});
+    }
+
+    if (options->resume) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return HeadlessResume(ModelManager::shared(), out, err).run();
     }
 
     if (options->remixPicture) {

@@ -345,7 +345,8 @@ void StableDiffusion::send(ServiceRequest request, TokenKind kind, Outcome outco
                 completion(std::nullopt, {status, response ? reasonOf(*response) : QString()});
                 return;
             }
-            completion(response->image, status);
+            completion(response->image,
+                       {status, {}, outcome == Outcome::generation ? response->body : QByteArray()});
         };
         auto transfer = m_http->send({HttpRequest::Method::Post, request.url, *headers, std::move(request.parts),
                                       true, m_pictureTimeoutMs, std::move(adjust)},

@@ -19,10 +19,15 @@
 // the service's HTTP status, with the one-line reason its answer gave, if any. It reads as the
 // number where only that matters.
 struct ServiceStatus {
-    ServiceStatus(int code = 200, QString reason = {}) : code(code), reason(std::move(reason)) {}
+    ServiceStatus(int code = 200, QString reason = {}, QByteArray picture = {})
+        : code(code), reason(std::move(reason)), picture(std::move(picture))
+    {
+    }
     operator int() const { return code; }
     int code;
     QString reason;
+    // A generation's picture as the service sent it (JPEG), to keep without encoding it again.
+    QByteArray picture;
 };
 
 // The outcome of a service request: the picture, if any, and the status.

@@ -55,6 +55,10 @@ const QList<Option> &optionTable()
                "FILE", &AppOptions::outFile),
         flag("save", QStringLiteral("With --generate or --remix: also keep it in the history."),
              &AppOptions::save),
+        flag("resume",
+             QStringLiteral("Send the requests kept from earlier runs again and save their "
+                            "pictures into the history, without a window, then quit."),
+             &AppOptions::resume),
         option("edit",
                QStringLiteral(
                    "Edit PICTURE without a window (with --out), or show the edit screen on it "
@@ -140,6 +144,12 @@ QString refuse(bool refused, const QString &why)
 // reason, or nothing when the options pass.
 using Rule = QString (*)(const AppOptions &, const QCommandLineParser &given);
 const Rule rules[] = {
+    [](const AppOptions &o, const QCommandLineParser &given) {
+        return refuse(o.resume && (o.generatePrompt || o.remixPicture || o.editPicture || o.save ||
+                                   given.isSet(QStringLiteral("out")) ||
+                                   !o.screenshotFile.isEmpty()),
+                      QStringLiteral("--resume takes only --deployment or --backend"));
+    },
     [](const AppOptions &o, const QCommandLineParser &) {
         return refuse(
             o.backendUrl && o.deploymentFile,

@@ -19,6 +19,8 @@ struct AppOptions {
     QString outFile;
     // Headless mode: also save the project into the history.
     bool save = false;
+    // Headless mode: send the requests kept in the journal and save their pictures.
+    bool resume = false;
     // Headless mode: the advanced screen's settings, as typed (its controls check them).
     using Advanced = AdvancedSettings;
     Advanced advanced;

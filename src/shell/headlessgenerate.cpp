@@ -1,10 +1,12 @@
 #include "headlessgenerate.h"
 
 #include "advancedform.h"
+#include "catalogue.h"
 #include "headlesssupport.h"
 #include "historystore.h"
 #include "home.h"
 #include "homepromptsearch.h"
+#include "journaledgeneration.h"
 #include "modelmanager.h"
 #include "navigator.h"
 #include "picturemetadata.h"
@@ -69,8 +71,22 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
             result->cancel();
         loop.exit(cancelled);
     });
+    // A picture to save is kept in the journal from before its request leaves until it is in
+    // the history.
+    std::unique_ptr<JournaledGeneration> journaled;
     QObject::connect(&m_navigator, &Navigator::resultRequested, &loop, [&] {
-        result = std::make_unique<Result>(m_manager, headlessDependencies());
+        Result::Dependencies dependencies = headlessDependencies();
+        if (request.save && m_manager._openProject) {
+            const auto store = HistoryStore::shared();
+            journaled = std::make_unique<JournaledGeneration>(
+                std::make_shared<Journal>(store->dataDirectory()), m_manager._openProject,
+                Catalogue::shared().themes());
+            dependencies.services.requestGeneration = [&](const ModelPtr &model,
+                                                          ServiceCompletion completion) {
+                journaled->request(model, std::move(completion));
+            };
+        }
+        result = std::make_unique<Result>(m_manager, std::move(dependencies));
         result->setMode(Result::Mode::Generate);
         const LoadingProgress *progress = result->progress();
         QObject::connect(progress, &LoadingProgress::changed, &loop, [&, progress] {
@@ -109,11 +125,15 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
     const bool opened = advanced ? advanced->screen().generate() : home.generate();
     const int ended = stopped ? cancelled : opened ? loop.exec() : failed;
     if (ended == cancelled) {
+        if (journaled)
+            journaled->discard();
         m_err << "Cancelled.\n";
         return cancelled;
     }
     if (ended != written) {
         m_err << failure << '\n';
+        if (journaled && journaled->kept())
+            m_err << "The request is kept: dreamloom --resume sends it again.\n";
         return failed;
     }
     const ProjectPtr project = result->project();
@@ -124,6 +144,9 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
         if (ResultAlert *card = result->alerts()->top())
             card->choose(1);
         saveFailure = m_manager.waitForSaves();
+        if (journaled && !saveFailure)
+            if (auto unended = journaled->stored())
+                m_err << "The picture is saved, but its kept request could not be ended: " << *unended << '\n';
     }
     return report(request, project, saveFailure);
 }

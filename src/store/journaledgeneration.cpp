@@ -1,0 +1,162 @@
+#include "journaledgeneration.h"
+
+#include "composition.h"
+#include "historycodec.h"
+#include "jpeg.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+#include <QtGlobal>
+
+#include <algorithm>
+
+JournaledGeneration::JournaledGeneration(std::shared_ptr<Journal> journal, ProjectPtr project,
+                                         QList<Constants::ThemePtr> themes, StableDiffusion &service)
+    : m_journal(std::move(journal)), m_project(std::move(project)), m_themes(std::move(themes)),
+      m_service(service)
+{
+}
+
+bool JournaledGeneration::mendable(const ServiceStatus &status)
+{
+    // 200 without a picture: no answer at all (unreachable, dropped, timed out).
+    return status.code == 200 || status.code == 502 || status.code == 503 || status.code == 504;
+}
+
+QByteArray JournaledGeneration::jpegOf(const QImage &picture, const QByteArray &received)
+{
+    return received.startsWith("\xFF\xD8\xFF") ? received : encodeJpeg(picture);
+}
+
+namespace
+{
+void send(StableDiffusion &service, const ModelPtr &model, QJsonObject parameters,
+          ServiceCompletion completion, QObject *context)
+{
+    if (model->imageInput)
+        service.imageToImage(model->imageInput->image(), std::move(parameters),
+                             std::move(completion), context);
+    else
+        service.textToImage(std::move(parameters), std::move(completion), context);
+}
+
+// The input picture as the history would keep it: its file as it is, or encoded.
+QByteArray inputJpeg(const ModelImageInput &input)
+{
+    const QString path = input.storedImage().filePath();
+    if (QFile file(path); !path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xFF\xD8\xFF"))
+            return bytes;
+    }
+    return encodeJpeg(input.image());
+}
+} // namespace
+
+void JournaledGeneration::request(const ModelPtr &model, ServiceCompletion completion,
+                                  QObject *context)
+{
+    discard(model);
+    QJsonObject parameters = composeParameters(*model);
+    const QJsonObject record = HistoryCodec::encodeProject(*m_project, m_themes);
+    QString failure;
+    Journal::ClaimPtr claim =
+        m_journal->add(record, m_project->re_generate.indexOf(model), parameters,
+                       model->imageInput ? inputJpeg(*model->imageInput) : QByteArray(), &failure);
+    const Journal::Claim *entry = claim.get();
+    if (claim)
+        m_kept.push_back({model->id, std::move(claim)});
+    else
+        qWarning().noquote() << "the request could not be kept:" << failure;
+    send(m_service, model, std::move(parameters),
+         [this, alive = std::weak_ptr(m_alive), entry, completion = std::move(completion)](
+             std::optional<QImage> image, ServiceStatus status) {
+             const auto kept = alive.expired() || !entry
+                                   ? m_kept.end()
+                                   : std::find_if(m_kept.begin(), m_kept.end(), [entry](const Kept &k) {
+                                         return k.claim.get() == entry;
+                                     });
+             if (!alive.expired() && kept != m_kept.end()) {
+                 if (image) {
+                     if (auto failed = m_journal->keepAnswer(*entry, jpegOf(*image, status.picture)))
+                         qWarning().noquote() << "the picture could not be kept:" << *failed;
+                 } else if (!mendable(status)) {
+                     end(kept);
+                 }
+             }
+             completion(std::move(image), std::move(status));
+         },
+         context);
+}
+
+std::optional<QString> JournaledGeneration::end(std::vector<Kept>::iterator kept)
+{
+    Journal::ClaimPtr claim = std::move(kept->claim);
+    m_kept.erase(kept);
+    return m_journal->remove(std::move(claim));
+}
+
+std::optional<QString> JournaledGeneration::stored()
+{
+    std::optional<QString> failure;
+    while (!m_kept.empty())
+        if (auto failed = end(m_kept.begin()); failed && !failure)
+            failure = failed;
+    return failure;
+}
+
+void JournaledGeneration::discard(const ModelPtr &model)
+{
+    std::optional<QString> failed;
+    if (!model)
+        failed = stored();
+    else if (auto kept = std::find_if(m_kept.begin(), m_kept.end(),
+                                      [&](const Kept &k) { return k.generation == model->id; });
+             kept != m_kept.end())
+        failed = end(kept);
+    if (failed)
+        qWarning().noquote() << "a kept request could not be ended:" << *failed;
+}
+
+void JournaledGeneration::resume(Journal &journal, const Journal::Claim &claim,
+                                 const QString &imageDirectory,
+                                 const QList<Constants::ThemePtr> &themes, Resumed resumed,
+                                 QObject *context, StableDiffusion &service)
+{
+    const Journal::Entry &entry = claim.entry();
+    const ProjectPtr project = HistoryCodec::decodeProject(entry.project, imageDirectory, themes);
+    const ModelPtr model = project ? project->re_generate.value(entry.generation) : nullptr;
+    if (!model) {
+        resumed(project, model, {0, QStringLiteral("the kept project cannot be read")});
+        return;
+    }
+    if (entry.hasInput) {
+        auto input = std::make_shared<ModelImageInput>(LazyImage::fromFile(journal.inputPath(claim)),
+                                                       model->imageInput ? model->imageInput->strength
+                                                                         : entry.parameters.value("strength").toDouble());
+        input->imageName = model->imageInput ? model->imageInput->imageName : std::nullopt;
+        model->imageInput = std::move(input);
+    }
+    if (const std::optional<QString> answer = journal.answerPath(claim)) {
+        model->setStoredOutput(LazyImage::fromFile(*answer));
+        resumed(project, model, 200);
+        return;
+    }
+    send(service, model, entry.parameters,
+         [&journal, &claim, project, model, resumed = std::move(resumed)](std::optional<QImage> image,
+                                                                          ServiceStatus status) {
+             if (!image) {
+                 resumed(project, model, std::move(status));
+                 return;
+             }
+             if (auto failed = journal.keepAnswer(claim, jpegOf(*image, status.picture))) {
+                 qWarning().noquote() << "the picture could not be kept:" << *failed;
+                 model->setImageOutput(std::move(image));
+             } else {
+                 model->setStoredOutput(LazyImage::fromFile(*journal.answerPath(claim)));
+             }
+             resumed(project, model, 200);
+         },
+         context);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "journal.h"
+#include "project.h"
+#include "stablediffusion.h"
+
+#include <functional>
+#include <memory>
+
+// The generation requests of one project, kept in the journal from before each is sent until
+// its picture is stored in the history: requestGeneration for work that must outlive the
+// process. Used on the main thread.
+class JournaledGeneration {
+public:
+    JournaledGeneration(std::shared_ptr<Journal> journal, ProjectPtr project,
+                        QList<Constants::ThemePtr> themes,
+                        StableDiffusion &service = StableDiffusion::shared());
+
+    // Keeps the request (the project as it is now, the parameters composed once), then sends
+    // it as requestGeneration does; it replaces a request kept for the same generation. The
+    // completion sees the picture once it is kept too. A request that cannot be kept is still
+    // sent (the reason goes to the log). A failure that waiting cannot mend ends the entry; any
+    // other leaves it kept.
+    void request(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
+    // The project is stored in the history with the pictures that came: every entry ends.
+    // Returns why an entry could not be ended.
+    std::optional<QString> stored();
+    // The work is given up: the entry of the generation ends, or with none given every entry.
+    void discard(const ModelPtr &model = nullptr);
+    // Whether a request waits in the journal.
+    bool kept() const { return !m_kept.empty(); }
+
+    // Whether a request that failed with status may succeed later unchanged: the service could
+    // not be reached, or a gateway before it could not.
+    static bool mendable(const ServiceStatus &status);
+    // The picture's JPEG as received, or encoded from the picture when the service sent another
+    // format.
+    static QByteArray jpegOf(const QImage &picture, const QByteArray &received);
+
+    // A kept request's way back: the project as it was when sent, the picture in place when it
+    // came, or the status of the failure.
+    using Resumed = std::function<void(ProjectPtr project, ModelPtr model, ServiceStatus status)>;
+    // Sends a kept request again, unless its answer is kept already, and puts the picture (as
+    // the service sent it) into its generation. imageDirectory: where the history keeps the
+    // pictures that the project's other generations name.
+    static void resume(Journal &journal, const Journal::Claim &claim, const QString &imageDirectory,
+                       const QList<Constants::ThemePtr> &themes, Resumed resumed,
+                       QObject *context = nullptr,
+                       StableDiffusion &service = StableDiffusion::shared());
+
+private:
+    std::shared_ptr<Journal> m_journal;
+    ProjectPtr m_project;
+    QList<Constants::ThemePtr> m_themes;
+    StableDiffusion &m_service;
+    struct Kept {
+        QString generation; // the model's id
+        Journal::ClaimPtr claim;
+    };
+    std::optional<QString> end(std::vector<Kept>::iterator kept);
+    std::vector<Kept> m_kept;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(); // outcomes after its end are passed on only
+};

@@ -1,0 +1,104 @@
+// The journal's files: entries claimed by one holder at a time, entries that cannot be read or
+// come from another version set aside with their files, leftovers of cut-short writes removed.
+#include "journal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const QJsonObject project{{"id", "7D9C4C55-3C57-4F0E-9E9B-0B3A8C1D2E3F"},
+                          {"index", 0},
+                          {"models", QJsonArray{QJsonObject{{"prompt", "a lighthouse"}}}}};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class JournalTest : public ::testing::Test {
+protected:
+    QString inJournal(const QString &name) const { return journal.folder() + "/" + name; }
+    QStringList files() const { return QDir(journal.folder()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir data;
+    Journal journal{data.path()};
+};
+} // namespace
+
+TEST_F(JournalTest, AnEntryKeepsTheRequestAndItsPicturesUntilRemoved)
+{
+    QString failure;
+    Journal::ClaimPtr claim = journal.add(project, 0, {{"seed", 42}, {"iat", 1.5}, {"exp", 61.5}}, "input", &failure);
+    ASSERT_TRUE(claim) << failure.toStdString();
+    EXPECT_FALSE(journal.answerPath(*claim));
+    ASSERT_FALSE(journal.keepAnswer(*claim, "\xFF\xD8\xFF answer"));
+    ASSERT_TRUE(journal.answerPath(*claim));
+    EXPECT_EQ(files().size(), 3) << files().join(' ').toStdString();
+
+    // Another holder (here a second journal on the folder) cannot take it while it is claimed;
+    // once let go, it reads the request back as written, without its validity window.
+    Journal other(data.path());
+    EXPECT_EQ(other.claimAll().busy, 1);
+    const QString id = claim->entry().id;
+    claim.reset();
+    Journal::Scan scan = other.claimAll();
+    ASSERT_EQ(scan.claimed.size(), 1u);
+    const Journal::Entry &entry = scan.claimed.front()->entry();
+    EXPECT_EQ(entry.id, id);
+    EXPECT_EQ(entry.project, project);
+    EXPECT_EQ(entry.parameters, (QJsonObject{{"seed", 42}}));
+    EXPECT_TRUE(entry.hasInput);
+    EXPECT_EQ(journal.count(), 1);
+
+    ASSERT_FALSE(other.remove(std::move(scan.claimed.front())));
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+    EXPECT_EQ(journal.count(), 0);
+}
+
+TEST_F(JournalTest, UnreadableAndOtherVersionEntriesAreSetAsideOnceWithTheirFiles)
+{
+    QString failure;
+    ASSERT_TRUE(journal.add(project, 0, {}, {}, &failure)); // makes the folder; let go at once
+    const struct {
+        const char *id;
+        QByteArray text;
+        const char *why;
+    } bad[] = {
+        {"11111111-1111-1111-1111-111111111111", "{\"version\": 1, \"proj", "cannot be read"},
+        {"22222222-2222-2222-2222-222222222222",
+         QJsonDocument(QJsonObject{{"version", 1}, {"project", project}, {"generation", 3}, {"parameters", QJsonObject{}}})
+             .toJson(),
+         "cannot be read"},
+        {"33333333-3333-3333-3333-333333333333",
+         QJsonDocument(QJsonObject{{"version", 2}, {"project", project}, {"generation", 0}, {"parameters", QJsonObject{}}})
+             .toJson(),
+         "another version"},
+    };
+    for (const auto &entry : bad) {
+        writeFile(inJournal(QString(entry.id) + ".json"), entry.text);
+        writeFile(inJournal(QString(entry.id) + "_answer.jpeg"), "picture");
+    }
+    // Leftovers of writes cut short: a picture without its entry, a temporary file.
+    writeFile(inJournal("44444444-4444-4444-4444-444444444444_input.jpeg"), "picture");
+    writeFile(inJournal("44444444-4444-4444-4444-444444444444.json.Ab12Cd"), "{");
+    writeFile(inJournal("notes.txt"), "not the journal's");
+
+    const Journal::Scan scan = journal.claimAll();
+    EXPECT_EQ(scan.claimed.size(), 1u);
+    ASSERT_EQ(scan.setAside.size(), 3) << scan.setAside.join('\n').toStdString();
+    for (qsizetype i = 0; i < scan.setAside.size(); ++i)
+        EXPECT_TRUE(scan.setAside.at(i).contains(QLatin1String(bad[i].why))) << scan.setAside.at(i).toStdString();
+    const QStringList asides = QDir(data.path()).entryList({"Unreadable journal*"}, QDir::Dirs);
+    ASSERT_EQ(asides.size(), 1);
+    EXPECT_EQ(QDir(data.filePath(asides.first())).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(files(), (QStringList{scan.claimed.front()->entry().id + ".json", "notes.txt"}));
+
+    Journal again(data.path());
+    EXPECT_TRUE(again.claimAll().setAside.isEmpty());
+}
