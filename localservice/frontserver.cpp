@@ -545,18 +545,24 @@ FrontServer::FrontServer(const ServerLimits &limits, int workers)
         void shutdown() override { core.stop(); }
         Core &core;
     };
-    new_task_queue = [this] {
-        // The library listens with a backlog of five: bursts of clients would wait seconds
-        // for their connection to be retried. Listening again widens it.
-        ::listen(svr_sock_, SOMAXCONN);
-        return new Handover(*m_core);
-    };
+    new_task_queue = [this] { return new Handover(*m_core); };
     set_keep_alive_timeout(std::max(1, limits.keepAliveMs / 1000));
     set_keep_alive_max_count(size_t(limits.maxRequestsPerConnection));
     set_payload_max_length(limits.maxBodyBytes);
 }
 
 FrontServer::~FrontServer() = default;
+
+int FrontServer::bindListening(const std::string &host, int port)
+{
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    // The library listens with a backlog of five: bursts of clients would wait seconds for
+    // their connection to be retried. Listening again widens it. Done here, before the
+    // accept loop runs, since stopping closes the socket from another thread.
+    if (bound > 0)
+        ::listen(svr_sock_, SOMAXCONN);
+    return bound;
+}
 
 void FrontServer::setStopping(std::function<void()> stopping)
 {

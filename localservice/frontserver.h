@@ -22,6 +22,10 @@ public:
     FrontServer(const ServerLimits &limits, int workers);
     ~FrontServer() override;
 
+    // Binds host and port (0: a free port) and listens; returns the port, or -1. Call it before
+    // listen_after_bind, on the thread that will stop the server.
+    int bindListening(const std::string &host, int port);
+
     // Runs once when serving ends, before the workers are waited for: ends work that waits.
     void setStopping(std::function<void()> stopping);
 

@@ -39,11 +39,10 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
     auto front = std::make_unique<FrontServer>(options.limits, queue.running + queue.waiting + LightWorkers);
     front->setStopping([resources = service->m_resources.get()] { resources->stop(); });
     front->setHeadCheck(pictureHeadCheck(*service->m_resources));
+    const int port = front->bindListening(options.host.toStdString(), options.port);
     service->m_server = std::move(front);
     httplib::Server &server = *service->m_server;
 
-    const std::string host = options.host.toStdString();
-    const int port = options.port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, options.port) ? options.port : -1);
     if (port <= 0) {
         if (error)
             *error = QStringLiteral("cannot listen on %1 port %2").arg(options.host).arg(options.port);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #if defined(__SANITIZE_THREAD__)
@@ -36,12 +37,15 @@ void through(Post post, Work work)
     // A key of its own pairs this release with the acquire of this work only. Qt copies the
     // wrapper into its own storage after the release; those writes are not recorded, since the
     // receiving thread reads them before it can acquire.
+    // The work's captures are released where it ran: Qt may free the wrapper on the sending
+    // thread, inside the unrecorded region, which would hide that release from the sanitizer.
     auto key = std::make_shared<char>();
     __tsan_release(key.get());
     __tsan_ignore_thread_begin();
-    post([key, work = std::move(work)]() mutable {
+    post([key, work = std::optional<Work>(std::move(work))]() mutable {
         __tsan_acquire(key.get());
-        work();
+        (*work)();
+        work.reset();
     });
     __tsan_ignore_thread_end();
 #else

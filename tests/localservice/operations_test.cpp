@@ -3,7 +3,9 @@
 #include "freeport.h"
 #include "servicefixture.h"
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace {
 std::string body(const httplib::Result &result)
@@ -36,6 +38,14 @@ TEST_F(OperationsTest, MetricsCountAnswersByRouteAndLeakNothingOfTheRequests)
     EXPECT_EQ(health->status, 200);
     EXPECT_EQ(health->body, "ok\n");
 
+    // An answer is counted once it has been written, which the client may see first: ask again
+    // until the answers above are in.
+    const auto counted = [](const std::string &text) {
+        return text.find("{route=\"/txt2img\"} 1\n") != std::string::npos &&
+               text.find("{route=\"other\",status=\"404\"} 1\n") != std::string::npos;
+    };
+    for (int tries = 0; tries < 500 && !counted(body(client->Get("/metrics"))); ++tries) // 5 s at most
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto metrics = client->Get("/metrics");
     ASSERT_TRUE(metrics);
     EXPECT_EQ(metrics->status, 200);

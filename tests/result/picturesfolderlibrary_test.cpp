@@ -1,5 +1,6 @@
 #include "desktopsharesheet.h"
 #include "eventloop.h"
+#include "handoff.h"
 #include "picturetext.h"
 #include "picturesfolderlibrary.h"
 
@@ -87,14 +88,14 @@ TEST(PicturesFolderLibrary, CopiesJpegsUnderFreshNamesAndRefusesOtherFiles)
     std::atomic<int> pending = 3;
     for (const QString &file : {jpeg, jpeg, text.fileName()})
         library.addPicture(file, [&, file](bool ok, const QString &location) {
-            QMetaObject::invokeMethod(qApp, [&, ok, location] {
+            onMainThread([&, ok, location] {
                 outcomes.append(ok);
                 if (ok)
                     locations.append(location);
                 --pending;
             });
         });
-    ASSERT_TRUE(waitUntil([&] { return pending == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return pending == 0; }, 10000)); // slow under the sanitizers
     EXPECT_EQ(outcomes.count(true), 2);
     const QStringList saved = QDir(pictures).entryList(QDir::Files);
     ASSERT_EQ(saved.size(), 2); // the same file twice gives two pictures
