@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 // The shown picture kept as a JPEG file that carries its recipe as a saved picture does, for
@@ -29,7 +30,8 @@ signals:
 private:
     void setUrl(const QUrl &url);
 
-    QTemporaryDir m_folder;
+    // Shared with a write in flight, so the folder outlives it.
+    std::shared_ptr<QTemporaryDir> m_folder = std::make_shared<QTemporaryDir>();
     QUrl m_url;
     quint64 m_ticket = 0; // the latest write; an older one that ends later is dropped
 };
