@@ -121,12 +121,12 @@ void ModelManager::updateHistory(const std::function<void(QList<ProjectPtr> &)> 
     m_saveWorker.submit([this] { persist(nullptr); });
 }
 
-void ModelManager::saveProject(const ProjectPtr &project)
+void ModelManager::saveProject(const ProjectPtr &project, std::function<void(bool written)> written)
 {
     loadHistoryInBackground();
     if (m_persistence)
         m_persistence->prepareSave(project);
-    m_saveWorker.submit([this, project] {
+    m_saveWorker.submit([this, project, written = std::move(written)] {
         {
             std::lock_guard lock(m_historyMutex);
             QList<ProjectPtr> updated = detachedCopy(m_history);
@@ -141,8 +141,10 @@ void ModelManager::saveProject(const ProjectPtr &project)
                 updated.prepend(project);
             m_history = std::move(updated);
         }
-        persist(project);
-        postTo(this, [this, id = project->id] {
+        const bool reached = persist(project);
+        postTo(this, [this, id = project->id, reached, written] {
+            if (written)
+                written(reached);
             const QList<ProjectPtr> projects = history();
             NotificationObject position;
             for (qsizetype i = 0; i < projects.size(); ++i) {
@@ -156,10 +158,10 @@ void ModelManager::saveProject(const ProjectPtr &project)
     });
 }
 
-void ModelManager::persist(const ProjectPtr &changed)
+bool ModelManager::persist(const ProjectPtr &changed)
 {
     if (!m_persistence)
-        return;
+        return true;
     std::optional<QString> failure = m_persistence->saveHistory(changed, history());
     {
         std::lock_guard lock(m_historyMutex);
@@ -167,6 +169,7 @@ void ModelManager::persist(const ProjectPtr &changed)
     }
     if (failure)
         postTo(this, [this, message = saveFailureMessage(*failure)] { emit saveFailed(message); });
+    return !failure;
 }
 
 std::optional<QString> ModelManager::waitForSaves()

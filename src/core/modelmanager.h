@@ -65,7 +65,9 @@ public:
     // writes the store; then posts "home.yourarts.update" with its position on this thread.
     // A save that does not reach the disk is announced with saveFailed; the project stays in
     // the history, and the next save writes it again.
-    void saveProject(const ProjectPtr &project);
+    // written, when given, is called on this thread once the save is over: true when it reached
+    // the disk.
+    void saveProject(const ProjectPtr &project, std::function<void(bool written)> written = {});
     // Blocks until every queued save has been written; returns why the last of them failed,
     // or nothing when it reached the disk.
     std::optional<QString> waitForSaves();
@@ -85,7 +87,7 @@ signals:
     void firstProjectsLoaded();
 
 private:
-    void persist(const ProjectPtr &changed);
+    bool persist(const ProjectPtr &changed);
     void waitForLoad(std::unique_lock<std::mutex> &lock) const;
 
     std::shared_ptr<HistoryPersistence> m_persistence;

@@ -1,8 +1,10 @@
 #include "result.h"
 
+#include "catalogue.h"
 #include "flickerframes.h"
 #include "freedmemory.h"
 #include "identifiers.h"
+#include "journaledgeneration.h"
 #include "navigator.h"
 #include "pasteboard.h"
 #include "photolibrary.h"
@@ -64,7 +66,7 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
         if (m_mode != Mode::Onboarding)
             return;
         if (m_project)
-            m_manager.saveProject(m_project);
+            saveProject();
         endOnboarding();
     };
 }
@@ -88,6 +90,7 @@ QString Result::restorationIdentifier() const
 {
     switch (m_mode) {
     case Mode::Generate:
+    case Mode::Resumed:
         return QStringLiteral("generate");
     case Mode::Onboarding:
         return QStringLiteral("onBoarding");
@@ -134,6 +137,13 @@ void Result::appear()
                                           [this](const Notification &n) { modelChange(n); });
     if (m_project)
         updateTools();
+    if (m_project && m_dependencies.journal)
+        m_journaled = std::make_shared<JournaledGeneration>(m_dependencies.journal, m_project,
+                                                            Catalogue::shared().themes());
+    if (m_mode == Mode::Resumed && m_project) {
+        resumeWork();
+        return;
+    }
     if (!restorationIdentifier().isEmpty()) {
         if (!m_project)
             qFatal("Result: opened to generate without an open project");
@@ -179,13 +189,21 @@ void Result::regenerate(bool addNew, bool keepSeed)
     startGeneration(addNew);
 }
 
-void Result::startGeneration(bool createNew)
+void Result::startGeneration(bool createNew, bool sendKept)
 {
     m_isCreateNew = createNew;
     const ModelPtr model = m_project->currentModel();
     const quint64 ticket = ++m_ticket;
     QPointer<Result> self(this);
-    m_services.requestGeneration(
+    auto request = [&](const ModelPtr &generation, ServiceCompletion completion) {
+        if (!m_journaled)
+            m_services.requestGeneration(generation, std::move(completion));
+        else if (sendKept)
+            m_journaled->sendAgain(generation, std::move(completion));
+        else
+            m_journaled->request(generation, std::move(completion));
+    };
+    request(
         model, [self, ticket, project = m_project, model, createNew](std::optional<QImage> image,
                                                                      ServiceStatus status) {
             if (self) {
@@ -386,6 +404,8 @@ void Result::deleteModel()
     if (!m_project || m_project->re_generate.size() < 2)
         return;
     const qint64 removed = m_project->index;
+    if (m_journaled)
+        m_journaled->discard(m_project->currentModel());
     m_project->deleteCurrent();
     m_manager.postChange(ChangeKind::regenRemove, removed);
     m_manager.postChange(ChangeKind::modelChange);
@@ -432,7 +452,7 @@ void Result::doneHistory()
 {
     if (restorationIdentifier().isEmpty() && m_zoomTypeConst == ZoomOpenType::Art) {
         if (m_project)
-            m_manager.saveProject(m_project);
+            saveProject();
         dismiss(false);
         return;
     }
@@ -449,7 +469,7 @@ void Result::askToSave(std::function<void()> then)
         if (closed)
             return;
         if (position == 1 && m_project)
-            m_manager.saveProject(m_project);
+            saveProject();
         then();
     });
 }
@@ -471,6 +491,8 @@ void Result::cancel()
     // The generation "again" inserted goes, even after a failure ended its request; the one
     // shown before becomes current again.
     if (m_inserted && m_project->re_generate.contains(m_inserted) && !m_inserted->imageOutput()) {
+        if (m_journaled)
+            m_journaled->discard(m_inserted);
         if (m_project->currentModel() == m_inserted)
             m_project->discardCurrent();
         else
@@ -524,6 +546,9 @@ void Result::dismiss(bool animated)
     if (m_state == State::Closed)
         return;
     m_manager._openProject.reset();
+    // Left without saving: the work is given up (a save took the entries over already).
+    if (m_journaled)
+        std::exchange(m_journaled, nullptr)->discard();
     m_loopDelayTimer.stop();
     m_flickerTimer.stop();
     m_cancelTimer.stop();
@@ -531,7 +556,7 @@ void Result::dismiss(bool animated)
     m_rateAfterReveal = false;
     setState(State::Closed);
     CloseStyle style = CloseStyle::Dismiss;
-    if (m_mode == Mode::Generate)
+    if (m_mode == Mode::Generate || m_mode == Mode::Resumed)
         style = CloseStyle::Pop;
     else if (m_mode == Mode::Art)
         style = CloseStyle::ShrinkIntoRect;

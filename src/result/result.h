@@ -14,6 +14,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class JournaledGeneration;
+class Journal;
 class SaveMenu;
 class PhotoLibrary;
 class ShareSheet;
@@ -51,7 +53,8 @@ class Result : public QObject {
     // The screen closed by finishing the onboarding (not by going back to it).
     Q_PROPERTY(bool onboardingFinished READ onboardingFinished NOTIFY stateChanged)
 public:
-    enum class Mode { Generate = 0, Onboarding = 1, Art = 2, Discover = 3 };
+    // Resumed: the unsaved work of a run that ended, as the journal kept it.
+    enum class Mode { Generate = 0, Onboarding = 1, Art = 2, Discover = 3, Resumed = 4 };
     Q_ENUM(Mode)
     enum class ZoomOpenType { Art, Discover };
     Q_ENUM(ZoomOpenType)
@@ -77,6 +80,9 @@ public:
         QString dataDirectory; // where "Sample.jpeg" is written
         std::function<void(QObject *presenter)> ratingCheck; // the rating prompt (may be empty)
         std::function<void()> markOnboarded; // records that the onboarding is finished
+        // Keeps the screen's generation requests until their pictures are saved (may be empty).
+        std::shared_ptr<Journal> journal;
+        QString imageDirectory; // where the history keeps its pictures
     };
 
     // The app's screen: the shared state, the real services and the platform's library/sheet.
@@ -172,7 +178,12 @@ private:
         bool editPrompt = false; // second choice "Edit Prompt" rather than "Cancel"
     };
 
-    void startGeneration(bool createNew);
+    // sendKept: the request the journal kept for the current generation, as it was.
+    void startGeneration(bool createNew, bool sendKept = false);
+    // The work of a run that ended: its entries taken over, what had not come back sent again.
+    void resumeWork();
+    // Saves the project; the journal's entries for it end once it is on the disk.
+    void saveProject();
     void generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
                            const ServiceStatus &status, bool createNew);
     Failure failureFor(const ServiceStatus &status) const;
@@ -244,6 +255,7 @@ private:
     bool m_canUpscale = false;
     bool m_canDelete = false;
 
+    std::shared_ptr<JournaledGeneration> m_journaled;
     RegenerationStrip *m_strip;
     ResultAlertStack *m_alerts;
     SaveMenu *m_saveMenu;

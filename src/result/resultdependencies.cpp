@@ -1,6 +1,7 @@
 #include "result.h"
 
 #include "historystore.h"
+#include "journal.h"
 #include "navigator.h"
 #include "photolibrary.h"
 #include "preferencekeys.h"
@@ -11,6 +12,9 @@ Result::Dependencies Result::standardDependencies()
 {
     Dependencies dependencies{ResultServices::standard(), PhotoLibrary::standard(),
                               ShareSheet::standard(), HistoryStore::standardDataDirectory()};
+    const auto store = HistoryStore::shared();
+    dependencies.journal = std::make_shared<Journal>(store->dataDirectory());
+    dependencies.imageDirectory = store->imageDirectory();
     dependencies.ratingCheck = [](QObject *presenter) { Navigator::shared().checkRating(presenter); };
     dependencies.markOnboarded = [] {
         auto preferences = PreferencesStore::shared();

@@ -147,6 +147,13 @@ ApplicationWindow {
         }
     }
 
+    // Unsaved work of a run that ended: continue it or discard it.
+    Repeater {
+        model: ResumeOffer.alerts
+        delegate: ResultAlertCard {}
+    }
+    Component.onCompleted: ResumeOffer.check()
+
     // Sheets, pages, the onboarding and the rating card over the stack.
     ModalLayers {
         id: layers

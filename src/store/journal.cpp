@@ -91,8 +91,10 @@ Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
     // The window is the sending moment's; a request sent again gets a new one.
     parameters.remove(QStringLiteral("iat"));
     parameters.remove(QStringLiteral("exp"));
-    Entry entry{Identifiers::newId(), project, generation, std::move(parameters), !input.isEmpty()};
+    Entry entry{Identifiers::newId(), project, generation, std::move(parameters), !input.isEmpty(),
+                QDateTime::currentMSecsSinceEpoch()};
     const QJsonObject object{{"version", version},
+                             {"sent", entry.sent},
                              {"project", entry.project},
                              {"generation", entry.generation},
                              {"parameters", entry.parameters},
@@ -184,7 +186,8 @@ std::optional<Journal::Entry> Journal::read(const QByteArray &bytes, const QStri
         generation.toInteger() < 0 || generation.toInteger() >= models.size())
         return std::nullopt;
     return Entry{id, object.value("project").toObject(), qsizetype(generation.toInteger()),
-                 object.value("parameters").toObject(), object.value("input").toBool()};
+                 object.value("parameters").toObject(), object.value("input").toBool(),
+                 object.value("sent").toInteger()};
 }
 
 Journal::Scan Journal::claimAll()

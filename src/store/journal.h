@@ -30,6 +30,7 @@ public:
         qsizetype generation = 0; // position of the generation asked for in "models"
         QJsonObject parameters; // as composed for the request, without their validity window
         bool hasInput = false;  // image to image: the input picture is kept beside
+        qint64 sent = 0;        // when it was kept, in milliseconds since 1970
     };
 
     // An entry this process works on; its lock is held until the claim is destroyed.

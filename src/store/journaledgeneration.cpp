@@ -66,28 +66,48 @@ void JournaledGeneration::request(const ModelPtr &model, ServiceCompletion compl
                        model->imageInput ? inputJpeg(*model->imageInput) : QByteArray(), &failure);
     const Journal::Claim *entry = claim.get();
     if (claim)
-        m_kept.push_back({model->id, std::move(claim)});
+        m_kept.push_back({model.get(), std::move(claim)});
     else
         qWarning().noquote() << "the request could not be kept:" << failure;
-    send(m_service, model, std::move(parameters),
-         [this, alive = std::weak_ptr(m_alive), entry, completion = std::move(completion)](
-             std::optional<QImage> image, ServiceStatus status) {
-             const auto kept = alive.expired() || !entry
-                                   ? m_kept.end()
-                                   : std::find_if(m_kept.begin(), m_kept.end(), [entry](const Kept &k) {
-                                         return k.claim.get() == entry;
-                                     });
-             if (!alive.expired() && kept != m_kept.end()) {
-                 if (image) {
-                     if (auto failed = m_journal->keepAnswer(*entry, jpegOf(*image, status.picture)))
-                         qWarning().noquote() << "the picture could not be kept:" << *failed;
-                 } else if (!mendable(status)) {
-                     end(kept);
-                 }
-             }
-             completion(std::move(image), std::move(status));
-         },
-         context);
+    send(m_service, model, std::move(parameters), keeping(entry, std::move(completion)), context);
+}
+
+ServiceCompletion JournaledGeneration::keeping(const Journal::Claim *entry, ServiceCompletion completion)
+{
+    return [this, alive = std::weak_ptr(m_alive), entry, completion = std::move(completion)](
+               std::optional<QImage> image, ServiceStatus status) {
+        const auto kept = alive.expired() || !entry
+                              ? m_kept.end()
+                              : std::find_if(m_kept.begin(), m_kept.end(),
+                                             [entry](const Kept &k) { return k.claim.get() == entry; });
+        if (!alive.expired() && kept != m_kept.end()) {
+            if (image) {
+                if (auto failed = m_journal->keepAnswer(*entry, jpegOf(*image, status.picture)))
+                    qWarning().noquote() << "the picture could not be kept:" << *failed;
+            } else if (!mendable(status)) {
+                end(kept);
+            }
+        }
+        completion(std::move(image), std::move(status));
+    };
+}
+
+void JournaledGeneration::adopt(const ModelPtr &model, Journal::ClaimPtr claim)
+{
+    m_kept.push_back({model.get(), std::move(claim)});
+}
+
+void JournaledGeneration::sendAgain(const ModelPtr &model, ServiceCompletion completion,
+                                    QObject *context)
+{
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
+                                   [&](const Kept &k) { return k.generation == model.get(); });
+    if (kept == m_kept.end()) {
+        request(model, std::move(completion), context);
+        return;
+    }
+    const Journal::Claim *entry = kept->claim.get();
+    send(m_service, model, entry->entry().parameters, keeping(entry, std::move(completion)), context);
 }
 
 std::optional<QString> JournaledGeneration::end(std::vector<Kept>::iterator kept)
@@ -97,8 +117,19 @@ std::optional<QString> JournaledGeneration::end(std::vector<Kept>::iterator kept
     return m_journal->remove(std::move(claim));
 }
 
-std::optional<QString> JournaledGeneration::stored()
+std::optional<QString> JournaledGeneration::stored(const QString &imageDirectory)
 {
+    // Pictures read from the journal are read from the history's files from now on.
+    for (const ModelPtr &model : std::as_const(m_project->re_generate)) {
+        if (imageDirectory.isEmpty() || !model->imageOutputName ||
+            !model->storedImageOutput().filePath().startsWith(m_journal->folder() + QLatin1Char('/')))
+            continue;
+        model->setStoredOutput(LazyImage::fromFile(imageDirectory + QLatin1Char('/') + *model->imageOutputName));
+        if (model->imageInput && model->imageInput->imageName)
+            model->imageInput = std::make_shared<ModelImageInput>(
+                LazyImage::fromFile(imageDirectory + QLatin1Char('/') + *model->imageInput->imageName),
+                model->imageInput->strength);
+    }
     std::optional<QString> failure;
     while (!m_kept.empty())
         if (auto failed = end(m_kept.begin()); failed && !failure)
@@ -112,11 +143,26 @@ void JournaledGeneration::discard(const ModelPtr &model)
     if (!model)
         failed = stored();
     else if (auto kept = std::find_if(m_kept.begin(), m_kept.end(),
-                                      [&](const Kept &k) { return k.generation == model->id; });
+                                      [&](const Kept &k) { return k.generation == model.get(); });
              kept != m_kept.end())
         failed = end(kept);
     if (failed)
         qWarning().noquote() << "a kept request could not be ended:" << *failed;
+}
+
+bool JournaledGeneration::attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model)
+{
+    if (claim.entry().hasInput) {
+        const double strength = model->imageInput ? model->imageInput->strength
+                                                  : claim.entry().parameters.value("strength").toDouble();
+        auto input = std::make_shared<ModelImageInput>(LazyImage::fromFile(journal.inputPath(claim)), strength);
+        input->imageName = model->imageInput ? model->imageInput->imageName : std::nullopt;
+        model->imageInput = std::move(input);
+    }
+    const std::optional<QString> answer = journal.answerPath(claim);
+    if (answer)
+        model->setStoredOutput(LazyImage::fromFile(*answer));
+    return answer.has_value();
 }
 
 void JournaledGeneration::resume(Journal &journal, const Journal::Claim &claim,
@@ -131,15 +177,7 @@ void JournaledGeneration::resume(Journal &journal, const Journal::Claim &claim,
         resumed(project, model, {0, QStringLiteral("the kept project cannot be read")});
         return;
     }
-    if (entry.hasInput) {
-        auto input = std::make_shared<ModelImageInput>(LazyImage::fromFile(journal.inputPath(claim)),
-                                                       model->imageInput ? model->imageInput->strength
-                                                                         : entry.parameters.value("strength").toDouble());
-        input->imageName = model->imageInput ? model->imageInput->imageName : std::nullopt;
-        model->imageInput = std::move(input);
-    }
-    if (const std::optional<QString> answer = journal.answerPath(claim)) {
-        model->setStoredOutput(LazyImage::fromFile(*answer));
+    if (attach(journal, claim, model)) {
         resumed(project, model, 200);
         return;
     }

@@ -22,13 +22,18 @@ public:
     // sent (the reason goes to the log). A failure that waiting cannot mend ends the entry; any
     // other leaves it kept.
     void request(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
-    // The project is stored in the history with the pictures that came: every entry ends.
-    // Returns why an entry could not be ended.
-    std::optional<QString> stored();
+    // The project is stored in the history (pictures in imageDirectory) with the pictures that
+    // came: every entry ends. Returns why an entry could not be ended.
+    std::optional<QString> stored(const QString &imageDirectory = {});
     // The work is given up: the entry of the generation ends, or with none given every entry.
     void discard(const ModelPtr &model = nullptr);
     // Whether a request waits in the journal.
     bool kept() const { return !m_kept.empty(); }
+    // Takes over the entry of a generation restored from the journal (see RestoredWork).
+    void adopt(const ModelPtr &model, Journal::ClaimPtr claim);
+    // Sends the adopted entry of model again as it was kept (its seed among its parameters); the
+    // picture that comes is kept before the completion sees it.
+    void sendAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
 
     // Whether a request that failed with status may succeed later unchanged: the service could
     // not be reached, or a gateway before it could not.
@@ -36,6 +41,10 @@ public:
     // The picture's JPEG as received, or encoded from the picture when the service sent another
     // format.
     static QByteArray jpegOf(const QImage &picture, const QByteArray &received);
+
+    // Puts what the entry kept into the generation: its input picture, and its answer when it
+    // came (then returns true).
+    static bool attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model);
 
     // A kept request's way back: the project as it was when sent, the picture in place when it
     // came, or the status of the failure.
@@ -54,10 +63,13 @@ private:
     QList<Constants::ThemePtr> m_themes;
     StableDiffusion &m_service;
     struct Kept {
-        QString generation; // the model's id
+        const Model *generation; // generations copied by "again" share their id
         Journal::ClaimPtr claim;
     };
     std::optional<QString> end(std::vector<Kept>::iterator kept);
+    // The completion of a request kept as entry: keeps its answer, or ends it on a failure that
+    // waiting cannot mend.
+    ServiceCompletion keeping(const Journal::Claim *entry, ServiceCompletion completion);
     std::vector<Kept> m_kept;
     std::shared_ptr<int> m_alive = std::make_shared<int>(); // outcomes after its end are passed on only
 };

@@ -14,7 +14,7 @@ class Navigator : public QObject {
 public:
     // How the result screen is opened: to generate (from the create flow or onboarding) or
     // to view (from the your-arts gallery or a discover sample, zoomed from a rectangle).
-    enum ResultMode { Generate = 0, Onboarding = 1, Art = 2, Discover = 3 };
+    enum ResultMode { Generate = 0, Onboarding = 1, Art = 2, Discover = 3, Resumed = 4 };
     Q_ENUM(ResultMode)
 
     static Navigator &shared();

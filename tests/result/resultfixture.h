@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eventloop.h"
+#include "journal.h"
 #include "localservice.h"
 #include "modelmanager.h"
 #include "platformdoubles.h"
@@ -66,6 +67,8 @@ protected:
     {
         Result::Dependencies dependencies{ResultServices::standard(), library, sheet, dataDir.path()};
         dependencies.services.isConnected = [this] { return connected; };
+        dependencies.journal = journal;
+        dependencies.imageDirectory = dataDir.filePath(QStringLiteral("ArtImages"));
         if (keepTransfers) {
             ResultServices &services = dependencies.services;
             services.cancelRunning = nullptr;
@@ -120,6 +123,8 @@ protected:
     std::shared_ptr<FakePhotoLibrary> library = std::make_shared<FakePhotoLibrary>();
     std::shared_ptr<FakeShareSheet> sheet = std::make_shared<FakeShareSheet>();
     bool connected = true;
+    // When set, the screens keep their requests in it.
+    std::shared_ptr<Journal> journal;
     // With keepTransfers, a cancel does not stop the transfer under way, so its answer reaches
     // the screen late; answers counts the answers the services delivered.
     bool keepTransfers = false;

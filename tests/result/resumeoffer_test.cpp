@@ -1,0 +1,69 @@
+// Work a result screen kept in the journal when the app ended without closing it (the screen is
+// gone, its entries are not) comes back at the next start: continued, the project opens as it
+// was and what had not come back is sent again with its seed, and a save ends the entries;
+// discarded, nothing stays kept.
+#include "navigator.h"
+#include "resultfixture.h"
+#include "resumeoffer.h"
+
+TEST_F(ResultFixture, WorkOfARunThatEndedIsContinuedOrDiscarded)
+{
+    for (const bool continued : {true, false}) {
+        SCOPED_TRACE(continued ? "continued" : "discarded");
+        startServices();
+        journal = std::make_shared<Journal>(dataDir.path());
+        // GIVEN a first picture, and "again" on its way when the app ends
+        const ProjectPtr project = openProject();
+        {
+            auto result = makeResult(Result::Mode::Generate);
+            result->appear();
+            ASSERT_TRUE(showsPicture(*result));
+            service->queueFault(QStringLiteral("/txt2img"), {.delayMs = 2000});
+            result->again();
+            ASSERT_TRUE(waitUntil([&] { return service->requestCount(QStringLiteral("/txt2img")) == 2; }));
+        }
+        const QJsonValue seed = service->lastParameters(QStringLiteral("/txt2img")).value("seed");
+        manager._openProject.reset();
+        ASSERT_EQ(journal->count(), 2);
+
+        // WHEN the next start offers it
+        Navigator &navigator = Navigator::shared();
+        QSignalSpy opened(&navigator, &Navigator::resultRequested);
+        ResumeOffer offer(manager, navigator, journal, dataDir.filePath(QStringLiteral("ArtImages")));
+        offer.check();
+        ResultAlert *card = offer.alerts()->top();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->title(), ResumeOffer::title);
+        EXPECT_EQ(card->choiceTexts(), (QStringList{ResumeOffer::discardText, ResumeOffer::continueText}));
+        if (!continued) {
+            card->choose(0);
+            EXPECT_EQ(journal->count(), 0);
+            EXPECT_TRUE(opened.isEmpty());
+            continue;
+        }
+        card->choose(1);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.front().front().value<Navigator::ResultMode>(), Navigator::Resumed);
+        ASSERT_TRUE(manager._openProject);
+        EXPECT_EQ(manager._openProject->id, project->id);
+
+        // THEN the screen shows the project as it was, the new generation sent again
+        auto resumed = makeResult(Result::Mode::Resumed);
+        resumed->appear();
+        ASSERT_TRUE(showsPicture(*resumed));
+        const ProjectPtr shown = resumed->project();
+        ASSERT_EQ(shown->re_generate.size(), 2);
+        EXPECT_TRUE(shown->re_generate.at(1)->imageOutput()) << "the first picture, as it came";
+        EXPECT_EQ(service->requestCount(QStringLiteral("/txt2img")), 3);
+        EXPECT_EQ(service->lastParameters(QStringLiteral("/txt2img")).value("seed"), seed);
+
+        // AND a save puts it into the history once and ends its entries
+        resumed->doneHistory();
+        ASSERT_TRUE(choose(*resumed, QStringLiteral("Save")));
+        EXPECT_FALSE(manager.waitForSaves());
+        EXPECT_TRUE(waitUntil([&] { return journal->count() == 0; }));
+        const QList<ProjectPtr> history = manager.history();
+        EXPECT_EQ(std::count_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == project->id; }), 1);
+        EXPECT_EQ(closes->size(), 1);
+    }
+}
