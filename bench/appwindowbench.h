@@ -3,10 +3,12 @@
 // The app's window as the benchmarks that drive it open it: a returning user's (past the
 // onboarding and the rating card, with no prompt to rate), at phone size.
 #include "appwindow.h"
+#include "historystore.h"
 #include "onboardingnavigationviewcontroller.h"
 #include "preferencekeys.h"
 #include "preferencesstore.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -34,6 +36,9 @@ inline void becomeReturningUser(const std::shared_ptr<PreferencesStore> &prefere
 // load.
 inline QQuickWindow *openPhoneWindow(benchmark::State &state, QQmlApplicationEngine &engine)
 {
+    // Work an earlier window of this run left unsaved would be offered first: a benchmark's
+    // window closes without saving, as a killed app does.
+    QDir(HistoryStore::shared()->dataDirectory() + QStringLiteral("/Journal")).removeRecursively();
     QQuickWindow *window = AppWindow::load(engine);
     if (!window) {
         state.SkipWithError("the window did not load");

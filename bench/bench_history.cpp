@@ -5,7 +5,9 @@
 //    those 20 files at thumbnail scale, and against loading every picture eagerly;
 //  - loading the whole list (what follows the first screen);
 //  - saving one new project into it, against writing its three JPEGs and the JSON alone with the
-//    same syncs and renames.
+//    same syncs and renames;
+//  - moving one project into the bin (and back), against writing the JSON alone with the same
+//    syncs and rename: a move writes no picture.
 // Peak memory of each opening variant is reported as peak_MB (resident high-water mark above
 // the resident size before the run).
 #include "benchratios.h"
@@ -201,6 +203,40 @@ void BM_Reference_WriteThreeJpegsAndJson(benchmark::State &state)
     }
 }
 
+void BM_MoveOneProjectToTheBin(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const auto store = f.store();
+    const QList<ProjectPtr> history = store->loadHistory();
+    store->saveHistory(nullptr, history); // the opening's one look for stray pictures
+    const ProjectPtr project = history.at(history.size() / 2);
+    for (auto _ : state) {
+        project->deletedAt = project->deletedAt ? std::nullopt
+                                                : std::optional(QDateTime::currentDateTimeUtc());
+        if (store->saveHistory(project, history))
+            state.SkipWithError("the move did not reach the disk");
+    }
+    project->deletedAt.reset();
+    store->saveHistory(project, history);
+}
+
+// What a move into the bin cannot avoid: the whole list (serialised beforehand) written through
+// a synced temporary file and a rename, and its folder synced.
+void BM_Reference_WriteJsonAlone(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QJsonArray projects;
+    for (const ProjectPtr &project : f.store()->loadHistory())
+        projects.append(HistoryCodec::encodeProject(*project, {}));
+    const QByteArray json = QJsonDocument(projects).toJson();
+    const QString scratch = f.dir.filePath("reference-json");
+    QDir().mkpath(scratch);
+    for (auto _ : state) {
+        if (DurableFile::replace(scratch + "/data.json", json) || DurableFile::syncFolder(scratch))
+            state.SkipWithError("cannot write the reference file");
+    }
+}
+
 const int briefIterations = BenchRatios::brief() ? 2 : 0;
 BENCHMARK(BM_OpenHistoryAndFirstThumbnails)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 15);
 BENCHMARK(BM_Reference_DecodeTwentyAtThumbnailScale)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 15);
@@ -208,7 +244,10 @@ BENCHMARK(BM_LoadWholeHistory)->Unit(benchmark::kMillisecond)->Iterations(briefI
 BENCHMARK(BM_SaveOneProject)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
 BENCHMARK(BM_Reference_WriteThreeJpegsAndJson)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
 DREAMLOOM_BENCH_RATIO(BM_OpenHistoryAndFirstThumbnails, BM_Reference_DecodeTwentyAtThumbnailScale, 1.3);
+BENCHMARK(BM_MoveOneProjectToTheBin)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
+BENCHMARK(BM_Reference_WriteJsonAlone)->Unit(benchmark::kMillisecond)->Iterations(briefIterations ? briefIterations : 30);
 DREAMLOOM_BENCH_RATIO(BM_SaveOneProject, BM_Reference_WriteThreeJpegsAndJson, 2);
+DREAMLOOM_BENCH_RATIO(BM_MoveOneProjectToTheBin, BM_Reference_WriteJsonAlone, 2);
 // Loading every picture at once takes about a minute here: left out of brief runs.
 [[maybe_unused]] const bool eagerRegistered =
     BenchRatios::brief() ||

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -228,6 +229,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Benchmarks make histories, journals and preferences as the app does: in a home of their
+    // own, fresh on every run, never the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
     QGuiApplication app(argc, argv);
     // A brief run measures each benchmark for a moment only, so that none can rot unnoticed.
     std::vector<char *> arguments(argv, argv + argc);

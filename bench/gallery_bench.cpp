@@ -5,10 +5,17 @@
 //  - the masonry layout of 10,000 cells against a bare loop over the 10,000 sizes;
 //  - opening the your-arts page (history loaded at start-up) to its first screenful of
 //    thumbnails against decoding only those pictures at their thumbnail size, one after another;
+//    the same with a search typed in (three projects in a hundred match, spread over the
+//    whole history), where the screenful is the filtered one (goal 1.5x);
 //  - scrolling the whole gallery end to end, two screens per 16 ms frame, then letting the last
 //    screenful fill in: pictures made and dropped, the peak resident growth over the whole scroll
 //    and over its second half (the thumbnail cache's bound beside it).
+//  - typing a search on the your-arts page, one character at a time: the filtered gallery
+//    brought up to date (filter, models, layout) for each character, against the 4 ms goal
+//    (a quarter of a frame); the first character searches every project, the later ones only
+//    the result before them.
 // Start-up is measured by startup_bench.cpp.
+#include "benchratios.h"
 #include "benchwait.h"
 #include "homeyourartscollection.h"
 #include "samplehistory.h"
@@ -130,7 +137,8 @@ ModelManager &managerWithHistory()
     return manager;
 }
 
-void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
+// search: the words typed on the page before its first screenful; empty for the whole gallery.
+void BM_OpenYourArtsFirstScreenful(benchmark::State &state, const QString &search)
 {
     ModelManager &manager = managerWithHistory();
     double openMs = 1e300;
@@ -143,6 +151,7 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
         gallery.appear();
         gallery.setViewWidth(phoneWidth);
         gallery.setViewport(0, phoneHeight);
+        gallery.setSearchText(search);
         if (!waitForScreenful(state, gallery, 0, phoneHeight))
             return;
         openMs = std::min(openMs, msSince(start));
@@ -170,8 +179,16 @@ void BM_OpenYourArtsFirstScreenful(benchmark::State &state)
     state.counters["open_ms"] = openMs;
     state.counters["reference_ms"] = referenceMs;
     state.counters["ratio"] = openMs / referenceMs;
+    if (!search.isEmpty())
+        BenchRatios::figure("filtered first screenful / decoding its thumbnails", openMs / referenceMs,
+                            1.5);
 }
-BENCHMARK(BM_OpenYourArtsFirstScreenful)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_OpenYourArtsFirstScreenful, all, QString())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_OpenYourArtsFirstScreenful, searched, QStringLiteral("lighthouse 77"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
 {
@@ -216,5 +233,42 @@ void BM_ScrollWholeGalleryEndToEnd(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScrollWholeGalleryEndToEnd)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TypeSearchOneCharacterAtATime(benchmark::State &state)
+{
+    ModelManager &manager = managerWithHistory();
+    ThumbnailCache cache;
+    ThumbnailLoader loader(cache, 2);
+    HomeYourArtsCollection gallery(manager, loader);
+    gallery.appear();
+    gallery.setViewWidth(phoneWidth);
+    gallery.setViewport(0, phoneHeight);
+    // Every project matches each step but the last, which leaves one: the most work a
+    // character can bring.
+    const QString typed = QStringLiteral("lighthouse 9999");
+    double slowest = 0, first = 0;
+    for (auto _ : state) {
+        // Each character alone, the fastest of five runs for each length.
+        for (qsizetype length = 1; length <= typed.size(); ++length) {
+            double fastest = 1e300;
+            for (int run = 0; run < 5; ++run) {
+                gallery.setSearchText(typed.left(length - 1));
+                const auto start = Clock::now();
+                gallery.setSearchText(typed.left(length));
+                fastest = std::min(fastest, msSince(start));
+            }
+            slowest = std::max(slowest, fastest);
+            if (length == 1)
+                first = fastest;
+        }
+        if (gallery.numberOfItems() != 1)
+            state.SkipWithError("the search did not find the one project");
+        gallery.setSearchText({});
+    }
+    state.counters["first_character_ms"] = first;
+    state.counters["slowest_character_ms"] = slowest;
+    BenchRatios::figure("search: one more character on 10,000 projects, slowest (ms)", slowest, 4);
+}
+BENCHMARK(BM_TypeSearchOneCharacterAtATime)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

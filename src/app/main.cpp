@@ -7,8 +7,11 @@
 #include "editshowcase.h"
 #include "headlessedit.h"
 #include "headlessgenerate.h"
+#include "headlesshistory.h"
 #include "headlessremix.h"
 #include "headlessresume.h"
+#include "historybin.h"
+#include "historystore.h"
 #include "launchservices.h"
 #include "modelmanager.h"
 #include "navigator.h"
@@ -43,6 +46,17 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    if (options->history.actions() > 0) {
+        const QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Dreamloom"));
+        Defaults::install();
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        HeadlessHistory job(ModelManager::shared(), HistoryStore::shared()->imageDirectory(), out,
+                            err);
+        return job.run(HeadlessHistory::Request::from(options->history));
+    }
+
     // The headless mode needs no display.
     const bool headless = options->generatePrompt || options->remixPicture || options->resume ||
                           (options->editPicture && options->screenshotFile.isEmpty());
@@ -61,6 +75,8 @@ int main(int argc, char **argv)
         return 2;
     }
     Defaults::install();
+    // What has been in the bin for too long goes once the history has loaded.
+    HistoryBin::sweepWhenLoaded(ModelManager::shared());
     AppDelegate delegate(services->settings(), *PreferencesStore::shared(),
                          StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
     delegate.didFinishLaunching(arguments.mid(1));

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
-Model::Model() : id(Identifiers::newId()), seed(RandomDraw::seed()) {}
+Model::Model()
+    : id(Identifiers::newId()), seed(RandomDraw::seed()), created(QDateTime::currentDateTimeUtc())
+{
+}
 
 void Model::setTheme(Constants::ThemePtr theme)
 {

@@ -4,7 +4,9 @@
 #include "modelname.h"
 #include "theme.h"
 
+#include <QDateTime>
 #include <QImage>
+#include <QJsonObject>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -61,12 +63,15 @@ public:
     std::optional<QString> imageOutputPreviewName;
     std::optional<QString> src;
     std::optional<QString> srcPreview;
+    std::optional<QDateTime> created; // unknown for generations of earlier versions
     // What was done to the picture after it was generated, in order ("upscaled x4 to
     // 2048x2048"), and the size it had before the first of these.
     QStringList laterSteps;
     std::optional<QSize> generatedSize;
     // Records a later step done to a picture that had size before.
     void addLaterStep(const QString &step, QSize before);
+    // Fields of the stored record that this version does not know, written back as they came.
+    QJsonObject unknownFields;
 
     const Constants::ThemePtr &theme() const { return m_theme; }
     // Stores the theme and derives modelName from its model name (_default when absent or unknown).

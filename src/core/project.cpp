@@ -4,7 +4,7 @@
 
 #include <utility>
 
-Project::Project() : id(Identifiers::newId()) {}
+Project::Project() : id(Identifiers::newId()), created(QDateTime::currentDateTimeUtc()) {}
 
 bool Project::repairIndex()
 {

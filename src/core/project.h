@@ -2,8 +2,11 @@
 
 #include "model.h"
 
+#include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <memory>
+#include <optional>
 
 class Project;
 using ProjectPtr = std::shared_ptr<Project>;
@@ -20,6 +23,11 @@ public:
     qint64 preindex = 0;
     qint64 index = 0;
     QList<ModelPtr> re_generate;
+    bool favourite = false;
+    std::optional<QDateTime> created; // unknown for projects of earlier versions
+    std::optional<QDateTime> deletedAt; // when the project went into the bin
+    // Fields of the stored record that this version does not know, written back as they came.
+    QJsonObject unknownFields;
 
     // The generation at index, after repairing an index that ran off the end.
     // Reading from an empty project is a programming error.

@@ -12,8 +12,41 @@ Flickable {
 
     required property ImageCollection collection
     property color cellColor: Colors.color("Block")
+    // Cells of a gallery that has details carry a control that opens them.
+    property bool hasDetails: false
+
+    // A tap on a cell's details control.
+    signal detailsRequested(int row)
+    // A tap on a cell's star.
+    signal starTapped(int row)
 
     function updateViewport() { collection.setViewport(contentY, height) }
+
+    // A small round control on a cell's picture.
+    component CellButton: Button {
+        property string glyph
+        property color glyphColor: Colors.color("White")
+        property string name
+
+        width: 28
+        height: 28
+        padding: 0
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: name
+        contentItem: Text {
+            text: parent.glyph
+            color: parent.glyphColor
+            font: Fonts.font("Gelion-SemiBold", 15)
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 14
+            color: "#99000000"
+            border.width: parent.activeFocus ? 2 : 0
+            border.color: Colors.color("Primary")
+        }
+    }
 
     objectName: "imageCollection"
     contentWidth: width
@@ -53,6 +86,7 @@ Flickable {
             required property var texts
             required property var picture
             required property bool hasPicture
+            required property int starred
 
             objectName: row >= 0 ? "cell" + row : ""
             visible: row >= 0
@@ -128,6 +162,34 @@ Flickable {
                     color: "transparent"
                     border.width: 2
                     border.color: Colors.color("Primary")
+                }
+            }
+
+            // The star, and the control that opens the details: visible controls for a pointer,
+            // out of the way of the delete badge.
+            Row {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 10
+                spacing: 6
+                visible: !root.collection.onDeleteting
+
+                CellButton {
+                    objectName: "detailsButton"
+                    visible: root.hasDetails
+                    glyph: "i"
+                    name: qsTr("Details")
+                    onClicked: root.detailsRequested(cell.row)
+                }
+                CellButton {
+                    objectName: "starButton"
+                    visible: cell.starred >= 0
+                    glyph: cell.starred === 1 ? "★" : "☆"
+                    glyphColor: cell.starred === 1 ? "#FFC83D" : Colors.color("White")
+                    Accessible.checkable: true
+                    Accessible.checked: cell.starred === 1
+                    name: qsTr("Favourite")
+                    onClicked: root.starTapped(cell.row)
                 }
             }
 

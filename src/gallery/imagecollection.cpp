@@ -196,6 +196,11 @@ QVariant ImageCollection::data(const QModelIndex &index, int role) const
         return slot.picture;
     case HasPictureRole:
         return !slot.picture.isNull();
+    case StarredRole: {
+        const std::optional<bool> starred =
+            colDelegate && slot.row >= 0 ? colDelegate->itemStarred(slot.row) : std::nullopt;
+        return starred ? int(*starred) : -1;
+    }
     default:
         return {};
     }
@@ -208,7 +213,8 @@ QHash<int, QByteArray> ImageCollection::roleNames() const
             {PictureFrameRole, "pictureFrame"},
             {TextsRole, "texts"},
             {PictureRole, "picture"},
-            {HasPictureRole, "hasPicture"}};
+            {HasPictureRole, "hasPicture"},
+            {StarredRole, "starred"}};
 }
 
 void ImageCollection::setNumberOfItems(int count)
@@ -242,6 +248,12 @@ void ImageCollection::reloadItem(qsizetype row)
             slotChanged(i);
         }
     }
+}
+
+void ImageCollection::reloadStars()
+{
+    if (!m_slots.isEmpty())
+        emit dataChanged(index(0), index(int(m_slots.size()) - 1), {StarredRole});
 }
 
 QSizeF ImageCollection::notionalSize(IndexPath indexPath) const

@@ -49,7 +49,8 @@ public:
         PictureFrameRole, // the picture, in the cell's coordinates
         TextsRole,
         PictureRole,
-        HasPictureRole
+        HasPictureRole,
+        StarredRole // -1: cannot be starred, 0: not starred, 1: starred
     };
     Q_ENUM(Role)
 
@@ -115,6 +116,8 @@ protected:
     void reloadData();
     // Refreshes the cell of one row, if it is placed, whatever it showed.
     void reloadItem(qsizetype row);
+    // The placed cells read their items' stars again.
+    void reloadStars();
     NotificationCenter &notifications() const { return *m_center; }
 
 private:

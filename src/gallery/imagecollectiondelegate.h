@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
+#include <optional>
 
 // What a gallery shows and what happens when a cell is picked.
 class ImageCollectionDelegate {
@@ -24,6 +25,12 @@ public:
     virtual void itemWillShow(qsizetype row) { Q_UNUSED(row) }
     // Who the row shows: a cell whose item only moved keeps its picture.
     virtual QString itemKey(qsizetype row) const = 0;
+    // Whether the row's item is starred; none for items that cannot be.
+    virtual std::optional<bool> itemStarred(qsizetype row) const
+    {
+        Q_UNUSED(row)
+        return std::nullopt;
+    }
     // What the row stands for, lasting while its picture changes (a project's id): a delete
     // question asked about a row deletes this.
     virtual QString itemId(qsizetype row) const { return itemKey(row); }

@@ -318,6 +318,20 @@ Rectangle {
                 color: Colors.color("Gray50")
                 font: Fonts.font("Gelion-Medium", 13)
             }
+            Text {
+                objectName: "resultStar"
+                visible: !d.discoverTools
+                text: result.favourite ? "★" : "☆"
+                color: result.favourite ? "#FFC83D" : Colors.color("Gray50")
+                font: Fonts.font("Gelion-Medium", 15)
+                ButtonArea {
+                    anchors.margins: -8
+                    name: qsTr("Favourite")
+                    role: Accessible.CheckBox
+                    checked: result.favourite
+                    onTapped: result.toggleFavourite()
+                }
+            }
         }
         Row {
             width: parent.width

@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "flickerframes.h"
 #include "freedmemory.h"
+#include "historybin.h"
 #include "identifiers.h"
 #include "journaledgeneration.h"
 #include "navigator.h"
@@ -24,6 +25,16 @@ const QString unknownMessage = QStringLiteral("Unknown Error");
 const QString tryAgainText = QStringLiteral("Try Again");
 const QString editPromptText = QStringLiteral("Edit Prompt");
 const QString cancelText = QStringLiteral("Cancel");
+
+void noteUpscale(Model &model, const QImage &source, const QImage &upscaled)
+{
+    model.addLaterStep(QStringLiteral("upscaled x%1 to %2x%3")
+                           .arg(qRound(double(upscaled.width()) / std::max(1, source.width())))
+                           .arg(upscaled.width())
+                           .arg(upscaled.height()),
+                       source.size());
+}
+
 } // namespace
 
 Result::Result(QObject *parent) : Result(ModelManager::shared(), standardDependencies(), parent) {}
@@ -349,17 +360,16 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
                             std::optional<QImage> image, const QString &reason)
 {
     if (ticket != m_ticket || m_state == State::Closed) {
-        if (!model->imageOutput())
+        if (!model->imageOutput()) {
+            if (image)
+                noteUpscale(*model, source, *image);
             model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
+        }
         return;
     }
     if (image) {
         m_taken.reset();
-        model->addLaterStep(QStringLiteral("upscaled x%1 to %2x%3")
-                                .arg(qRound(double(image->width()) / std::max(1, source.width())))
-                                .arg(image->width())
-                                .arg(image->height()),
-                            source.size());
+        noteUpscale(*model, source, *image);
         model->setImageOutput(std::move(image));
         updateTools();
         return;
@@ -438,6 +448,17 @@ void Result::copyProm()
 {
     Pasteboard::general()->setText(promptText());
     emit toastRequested(QStringLiteral("Copied to clipboard!"));
+}
+
+void Result::toggleFavourite()
+{
+    if (!m_project)
+        return;
+    if (HistoryBin::find(m_manager.firstProjects(), m_project->id) == m_project)
+        HistoryBin(m_manager).setFavourite(m_project, !m_project->favourite);
+    else
+        m_project->favourite = !m_project->favourite;
+    emit favouriteChanged();
 }
 
 void Result::copyRecipe()

@@ -45,6 +45,7 @@ class Result : public QObject {
     Q_PROPERTY(QString promptText READ promptText NOTIFY pictureChanged)
     Q_PROPERTY(bool canUpscale READ canUpscale NOTIFY toolsChanged)
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY toolsChanged)
+    Q_PROPERTY(bool favourite READ favourite NOTIFY favouriteChanged)
     Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
     Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
@@ -103,6 +104,7 @@ public:
     State state() const { return m_state; }
     bool hasProject() const { return m_project != nullptr; }
     const ProjectPtr &project() const { return m_project; }
+    bool favourite() const { return m_project && m_project->favourite; }
     bool needDismiss() const { return m_needDismiss; }
     std::optional<bool> isCreateNew() const { return m_isCreateNew; }
     bool isFlicker() const { return m_isFlicker; }
@@ -137,6 +139,8 @@ public:
     Q_INVOKABLE void editImage();
     Q_INVOKABLE void adjust();
     Q_INVOKABLE void copyProm();
+    // The star: a saved project is saved with it at once, a new one when it is saved.
+    Q_INVOKABLE void toggleFavourite();
     Q_INVOKABLE void copyProm2() { copyProm(); }
     // "Copy recipe": the current generation's prompt and settings line, as pictures carry it.
     Q_INVOKABLE void copyRecipe();
@@ -160,6 +164,7 @@ signals:
     void needDismissChanged();
     void flickerChanged();
     void pictureChanged();
+    void favouriteChanged();
     void blurRadiusChanged();
     void fileSizeTextChanged();
     void toolsChanged();

@@ -11,7 +11,9 @@ namespace {
 // settings, or the device kind (left empty for a name that is neither phone nor tablet).
 using Field = std::variant<std::optional<QString> AppOptions::*, QString AppOptions::*,
                            bool AppOptions::*, std::optional<QString> AppOptions::Advanced::*,
-                           std::optional<DeviceKind> AppOptions::*>;
+                           std::optional<DeviceKind> AppOptions::*,
+                           std::optional<QString> AppOptions::History::*,
+                           bool AppOptions::History::*>;
 
 struct Option {
     QCommandLineOption option;
@@ -25,7 +27,8 @@ Option option(const char *name, const QString &description, const char *valueNam
         field};
 }
 
-Option flag(const char *name, const QString &description, bool AppOptions::*field)
+template <typename Owner>
+Option flag(const char *name, const QString &description, bool Owner::*field)
 {
     return {QCommandLineOption(QString::fromLatin1(name), description), field};
 }
@@ -82,6 +85,29 @@ const QList<Option> &optionTable()
                QStringLiteral("With --screenshot: the screen to render (%1; default create).")
                    .arg(ScreenshotPages::names()),
                "NAME", &AppOptions::page),
+        flag("list",
+             QStringLiteral("Print the history's projects, newest first, without a window."),
+             &AppOptions::History::list),
+        option("search",
+               QStringLiteral("With --list: only projects whose prompt, negative prompt, theme, "
+                              "model or seed holds every one of these words."),
+               "WORDS", &AppOptions::History::search),
+        flag("favourites", QStringLiteral("With --list: only the favourites."),
+             &AppOptions::History::favourites),
+        flag("deleted", QStringLiteral("With --list: the projects in the bin instead."),
+             &AppOptions::History::deleted),
+        flag("json",
+             QStringLiteral("With --list: a JSON array of objects with \"id\", \"created\", "
+                            "\"prompt\", \"favourite\", \"deleted\" and \"pictures\"."),
+             &AppOptions::History::json),
+        option("favourite", QStringLiteral("Star the project ID, or unstar it when starred."),
+               "ID", &AppOptions::History::favourite),
+        option("delete", QStringLiteral("Move the project ID into the bin."), "ID",
+               &AppOptions::History::moveToBin),
+        option("restore", QStringLiteral("Bring the project ID back from the bin."), "ID",
+               &AppOptions::History::restore),
+        option("purge", QStringLiteral("Delete the project ID, which is in the bin, for good."),
+               "ID", &AppOptions::History::purge),
         option("negative", QStringLiteral("With --generate: the negative prompt."), "TEXT",
                &AppOptions::Advanced::negative),
         option(
@@ -124,6 +150,11 @@ void store(AppOptions &into, const Field &field, const QString &value)
             using Member = decltype(member);
             if constexpr (std::is_same_v<Member, bool AppOptions::*>)
                 into.*member = true;
+            else if constexpr (std::is_same_v<Member, bool AppOptions::History::*>)
+                into.history.*member = true;
+            else if constexpr (std::is_same_v<Member,
+                                              std::optional<QString> AppOptions::History::*>)
+                into.history.*member = value;
             else if constexpr (std::is_same_v<Member, std::optional<DeviceKind> AppOptions::*>)
                 into.*member = deviceKind(value);
             else if constexpr (std::is_same_v<Member,
@@ -149,6 +180,23 @@ const Rule rules[] = {
                                    given.isSet(QStringLiteral("out")) ||
                                    !o.screenshotFile.isEmpty()),
                       QStringLiteral("--resume takes only --deployment or --backend"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(o.history.actions() > 1,
+                      QStringLiteral("--list, --favourite, --delete, --restore and --purge cannot "
+                                     "be combined"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        const AppOptions::History &h = o.history;
+        return refuse(!h.list && (h.search || h.favourites || h.deleted || h.json),
+                      QStringLiteral("--search, --favourites, --deleted and --json need --list"));
+    },
+    [](const AppOptions &o, const QCommandLineParser &) {
+        return refuse(o.history.actions() > 0 &&
+                          (o.generatePrompt || o.remixPicture || o.resume || o.editPicture ||
+                           !o.screenshotFile.isEmpty()),
+                      QStringLiteral("the history options work alone, without --generate, "
+                                     "--remix, --resume, --edit or --screenshot"));
     },
     [](const AppOptions &o, const QCommandLineParser &) {
         return refuse(

@@ -31,6 +31,20 @@ struct AppOptions {
     QString removeMask;
     bool fixFace = false;
     bool upscale = false;
+    // Without a window: list the history's projects (--search, --favourites, --deleted, --json)
+    // or act on one by its id.
+    struct History {
+        bool list = false;
+        std::optional<QString> search;
+        bool favourites = false, deleted = false, json = false;
+        std::optional<QString> favourite, moveToBin, restore, purge;
+        // How many of the list and the verbs are given.
+        int actions() const
+        {
+            return int(list) + int(favourite.has_value()) + int(moveToBin.has_value()) +
+                   int(restore.has_value()) + int(purge.has_value());
+        }
+    } history;
     // Lay the interface out for this kind instead of following the window size.
     std::optional<DeviceKind> device;
     // Render a screen into this PNG file and quit.

@@ -7,6 +7,7 @@
 #include "picturegenerator.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -97,6 +98,35 @@ void tapItem(const QString &name)
     }
 }
 
+// Types text into the visible text field of that name, key by key, as a keyboard does.
+void typeInto(const QString &name, const QString &text)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        QQuickItem *field = quick ? visibleItem(quick->contentItem(), name) : nullptr;
+        if (!field)
+            continue;
+        field->forceActiveFocus();
+        for (const QChar c : text) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(window, &event);
+            }
+        }
+        return;
+    }
+}
+
+// The your-arts page, then what happens on it once it has slid in.
+std::function<void()> onYourArts(std::function<void()> then)
+{
+    return [then = std::move(then)] {
+        constexpr int slideMs = 800;
+        tab(2)();
+        QTimer::singleShot(slideMs, then);
+    };
+}
+
 // The advanced screen over a typed prompt, with its theme box opened by a tap on its header
 // once the screen has come in.
 void showAdvanced()
@@ -120,6 +150,12 @@ const QList<Page> &pages()
          }},
         {QStringLiteral("discover"), tab(1)},
         {QStringLiteral("your-arts"), tab(2)},
+        // The your-arts page searched for "lighthouse", its bin, and the details of its first
+        // project.
+        {QStringLiteral("your-arts-search"),
+         onYourArts([] { typeInto(QStringLiteral("searchField"), QStringLiteral("lighthouse")); })},
+        {QStringLiteral("your-arts-bin"), onYourArts([] { tapItem(QStringLiteral("binChip")); })},
+        {QStringLiteral("details"), onYourArts([] { tapItem(QStringLiteral("detailsButton")); })},
         {QStringLiteral("result"), showResult},
         // The embedded service draws it slowly (progressPagePauseMs), so that the shot shows its
         // progress and the picture so far.

@@ -9,6 +9,9 @@
 // releases it when a process ends, however it ends.
 class FolderLock {
 public:
+    // How long the writers of the history folder (the store, the journal) wait for one another.
+    static constexpr std::chrono::seconds historyPatience{20};
+
     // Waits up to patience for another holder to let go.
     FolderLock(const QString &folder, std::chrono::milliseconds patience);
     ~FolderLock(); // releases the lock

@@ -2,6 +2,7 @@
 
 #include "identifiers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -49,6 +50,46 @@ std::optional<QString> fileName(const QJsonValue &value)
 QString pathIn(const QString &directory, const QString &name)
 {
     return directory + QLatin1Char('/') + name;
+}
+
+// A time stored as ISO 8601 text in UTC; none when absent or unreadable.
+std::optional<QDateTime> dateTime(const QJsonValue &value)
+{
+    QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!time.isValid())
+        return std::nullopt;
+    return time.toUTC();
+}
+
+QString dateText(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+// The keys of the records this version reads; every other key is kept as it came.
+const QSet<QString> &projectKeys()
+{
+    static const QSet<QString> keys{"id", "index", "models", "favourite", "created", "deletedAt"};
+    return keys;
+}
+
+const QSet<QString> &generationKeys()
+{
+    static const QSet<QString> keys{
+        "prompt",     "negative_prompt", "scale",     "num_inference_steps", "seed",
+        "isSeedRandom", "width",         "height",    "scheduler",           "model_name",
+        "themeIndex", "input",           "output",    "outputPrv",           "created",
+        "later_steps"};
+    return keys;
+}
+
+QJsonObject unknownFieldsOf(const QJsonObject &object, const QSet<QString> &known)
+{
+    QJsonObject unknown;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!known.contains(it.key()))
+            unknown.insert(it.key(), it.value());
+    return unknown;
 }
 
 const QString &assignName(std::optional<QString> &name, FileKind kind)
@@ -110,6 +151,10 @@ ProjectPtr decodeProject(const QJsonObject &object, const QString &imageDirector
     // a project left without generations is dropped, as nothing can show or store it.
     auto project = Project::create(recordKey(object));
     project->index = integer(object.value("index")).value_or(0);
+    project->favourite = object.value("favourite").toBool(false);
+    project->created = dateTime(object.value("created"));
+    project->deletedAt = dateTime(object.value("deletedAt"));
+    project->unknownFields = unknownFieldsOf(object, projectKeys());
     for (const QJsonValue &model : object.value("models").toArray())
         if (model.isObject())
             project->re_generate.append(
@@ -138,6 +183,11 @@ ModelPtr decodeGeneration(const QJsonObject &object, const QString &imageDirecto
     model->size = QSizeF(width.isDouble() ? width.toDouble() : 512,
                          height.isDouble() ? height.toDouble() : 512);
     model->modelName = Defaults::modelNameFromRaw(object.value("model_name").toString());
+    model->created = dateTime(object.value("created"));
+    for (const QJsonValue &step : object.value("later_steps").toArray())
+        if (step.isString())
+            model->laterSteps.append(step.toString());
+    model->unknownFields = unknownFieldsOf(object, generationKeys());
     // An index outside the theme list means no theme.
     if (auto index = integer(object.value("themeIndex")); index && *index >= 0 && *index < themes.size())
         model->setTheme(themes.at(*index));
@@ -168,18 +218,21 @@ ModelPtr decodeGeneration(const QJsonObject &object, const QString &imageDirecto
 
 QJsonObject encodeGeneration(Model &model, const QList<Constants::ThemePtr> &themes)
 {
-    QJsonObject object{
-        {"prompt", model.prompt},
-        {"negative_prompt", model.negative_prompt},
-        {"scale", model.scale},
-        {"num_inference_steps", model.num_inference_steps},
-        {"seed", model.seed},
-        {"isSeedRandom", model.isSeedRandom},
-        {"width", model.size.width()},
-        {"height", model.size.height()},
-        {"scheduler", model.scheduler()},
-        {"model_name", Defaults::rawValue(model.modelName)},
-    };
+    QJsonObject object = model.unknownFields;
+    object.insert("prompt", model.prompt);
+    object.insert("negative_prompt", model.negative_prompt);
+    object.insert("scale", model.scale);
+    object.insert("num_inference_steps", model.num_inference_steps);
+    object.insert("seed", model.seed);
+    object.insert("isSeedRandom", model.isSeedRandom);
+    object.insert("width", model.size.width());
+    object.insert("height", model.size.height());
+    object.insert("scheduler", model.scheduler());
+    object.insert("model_name", Defaults::rawValue(model.modelName));
+    if (model.created)
+        object.insert("created", dateText(*model.created));
+    if (!model.laterSteps.isEmpty())
+        object.insert("later_steps", QJsonArray::fromStringList(model.laterSteps));
     if (model.theme()) {
         for (qsizetype i = 0; i < themes.size(); ++i) {
             if (Constants::sameTheme(themes.at(i), model.theme())) {
@@ -203,7 +256,18 @@ QJsonObject encodeProject(Project &project, const QList<Constants::ThemePtr> &th
     QJsonArray models;
     for (const ModelPtr &model : project.re_generate)
         models.append(encodeGeneration(*model, themes));
-    return {{"id", project.id}, {"index", project.index}, {"models", models}};
+    QJsonObject object = project.unknownFields;
+    object.insert("id", project.id);
+    object.insert("index", project.index);
+    object.insert("models", models);
+    // Written only when they say something, so that a record of an earlier version stays as it was.
+    if (project.favourite)
+        object.insert("favourite", true);
+    if (project.created)
+        object.insert("created", dateText(*project.created));
+    if (project.deletedAt)
+        object.insert("deletedAt", dateText(*project.deletedAt));
+    return object;
 }
 
 QSet<QString> referencedNames(const QList<ProjectPtr> &history)

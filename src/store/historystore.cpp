@@ -24,9 +24,6 @@
 
 namespace
 {
-// How long a save waits for another process to finish its own.
-constexpr auto lockPatience = std::chrono::seconds(20);
-
 QString pathIn(const QString &directory, const QString &name)
 {
     return directory + QLatin1Char('/') + name;
@@ -135,7 +132,7 @@ QList<ProjectPtr> HistoryStore::loadHistory()
     std::lock_guard lock(m_mutex);
     // Without the lock (a folder that cannot be opened) the file is still read, but nothing
     // is set aside, deleted or written.
-    const FolderLock folderLock(m_dataDirectory, lockPatience);
+    const FolderLock folderLock(m_dataDirectory, FolderLock::historyPatience);
     const bool locked = !folderLock.failure();
     m_read = false;
     m_known.clear();
@@ -272,7 +269,7 @@ std::optional<QString> HistoryStore::saveHistory(const ProjectPtr &changed,
     m_deleted -= listed;
     m_listed = listed;
 
-    const FolderLock folderLock(m_dataDirectory, lockPatience);
+    const FolderLock folderLock(m_dataDirectory, FolderLock::historyPatience);
     if (folderLock.failure())
         return folderLock.failure();
     QSet<QString> vanished;

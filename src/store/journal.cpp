@@ -23,9 +23,6 @@
 
 namespace
 {
-// As long as a history save waits for another process.
-constexpr auto lockPatience = std::chrono::seconds(20);
-
 const char *const entrySuffix = ".json";
 const char *const inputSuffix = "_input.jpeg";
 const char *const answerSuffix = "_answer.jpeg";
@@ -100,7 +97,7 @@ Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
                              {"parameters", entry.parameters},
                              {"input", entry.hasInput}};
 
-    const FolderLock lock(m_dataDirectory, lockPatience);
+    const FolderLock lock(m_dataDirectory, FolderLock::historyPatience);
     std::optional<QString> why = lock.failure();
     if (!why && !QFileInfo::exists(m_folder)) {
         if (!QDir().mkpath(m_folder))
@@ -133,7 +130,7 @@ Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
 
 std::optional<QString> Journal::keepAnswer(const Claim &claim, const QByteArray &jpeg)
 {
-    const FolderLock lock(m_dataDirectory, lockPatience);
+    const FolderLock lock(m_dataDirectory, FolderLock::historyPatience);
     if (lock.failure())
         return lock.failure();
     if (auto failure = DurableFile::replace(pathOf(claim.entry().id, answerSuffix), jpeg))
@@ -154,7 +151,7 @@ QString Journal::inputPath(const Claim &claim) const
 
 std::optional<QString> Journal::remove(ClaimPtr claim)
 {
-    const FolderLock lock(m_dataDirectory, lockPatience);
+    const FolderLock lock(m_dataDirectory, FolderLock::historyPatience);
     if (lock.failure())
         return lock.failure();
     const QString id = claim->entry().id;
@@ -193,7 +190,7 @@ std::optional<Journal::Entry> Journal::read(const QByteArray &bytes, const QStri
 Journal::Scan Journal::claimAll()
 {
     Scan scan;
-    const FolderLock lock(m_dataDirectory, lockPatience);
+    const FolderLock lock(m_dataDirectory, FolderLock::historyPatience);
     if (lock.failure() || !QFileInfo::exists(m_folder))
         return scan;
     const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -1,5 +1,6 @@
 #include "eventloop.h"
 #include "modelmanager.h"
+#include "projectids.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -36,14 +37,6 @@ ProjectPtr projectWithId(const QString &id)
     project->id = id;
     project->re_generate.append(Model::create());
     return project;
-}
-
-QStringList ids(const QList<ProjectPtr> &projects)
-{
-    QStringList result;
-    for (const auto &p : projects)
-        result << p->id;
-    return result;
 }
 
 struct Announcement {

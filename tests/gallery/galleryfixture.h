@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,6 +64,16 @@ protected:
         for (const QJsonValue &project : QJsonDocument::fromJson(file.readAll()).array())
             ids.append(project[QLatin1String("id")].toString());
         return ids;
+    }
+    // The project's record in "data.json".
+    QJsonObject storedRecord(const QString &id) const
+    {
+        QFile file(store->historyFilePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QJsonValue &project : QJsonDocument::fromJson(file.readAll()).array())
+            if (project[QLatin1String("id")].toString() == id)
+                return project.toObject();
+        return {};
     }
     // The files a project's generations name.
     static QStringList filesOf(const ProjectPtr &project)

@@ -1,6 +1,8 @@
 // The your-arts gallery in the app's window, headless, against the local service: two pictures
 // generated and saved, shown newest first; one opened in the result screen's art mode; the other
-// deleted through its badge; "data.json" keeps one project with its files.
+// starred, found by a search, deleted through its badge into the bin, brought back by the undo,
+// deleted again and deleted for good from "Recently deleted"; "data.json" keeps one project with
+// its files.
 #include "homeyourartscollection.h"
 #include "localserviceapp.h"
 #include "quickui.h"
@@ -105,19 +107,94 @@ TEST(GalleryUi, SavedPicturesNewestFirstOpenInArtModeAndDeleteThroughTheBadge)
     ASSERT_TRUE(tapWhenShown(window, "closeButton"));
     ASSERT_TRUE(waitUntil([&] { return find(window, "resultPage") == nullptr; }));
 
+    // WHEN the newer one's star is tapped THEN it is a favourite, and the favourites show it alone
+    QQuickItem *star = findItem(first, QLatin1String("starButton"));
+    ASSERT_TRUE(star);
+    tap(window, star);
+    EXPECT_TRUE(newer->favourite);
+    EXPECT_EQ(find(window, "resultPage"), nullptr) << "the star opens nothing";
+    ASSERT_TRUE(tapWhenShown(window, "favouritesChip"));
+    EXPECT_EQ(gallery->projects(), QList<ProjectPtr>{newer});
+    ASSERT_TRUE(tapWhenShown(window, "favouritesChip"));
+
+    // WHEN a word of the older prompt is typed THEN only it is shown; cleared, both come back
+    QQuickItem *search = find(window, "searchField");
+    ASSERT_TRUE(search);
+    tap(window, search);
+    typeInto(window, search, "LIGHTHOUSE");
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 1; }));
+    EXPECT_EQ(gallery->projects(), QList<ProjectPtr>{older});
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));
+
     // WHEN the newer one is deleted through its badge after a long press
-    const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-    ASSERT_TRUE(waitUntil([&] { return gallery->onDeleteting(); })); // held until it counts as long
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
-    ASSERT_TRUE(gallery->onDeleteting());
-    QQuickItem *badge = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        badge = findItem(first, QLatin1String("deleteBadge"));
-        return badge && badge->opacity() == 1;
-    }));
-    tap(window, badge);
-    ASSERT_TRUE(tapWhenShown(window, "deleteConfirm"));
+    const auto deleteFirstCell = [&]() -> ::testing::AssertionResult {
+        QQuickItem *cell = nullptr;
+        if (!waitUntil([&] { return (cell = find(window, "cell0")) != nullptr; }))
+            return ::testing::AssertionFailure() << "no cell";
+        // Still in delete mode after the last delete: a tap on a cell leaves it.
+        if (gallery->onDeleteting()) {
+            tap(window, cell);
+            if (!waitUntil([&] { return !gallery->onDeleteting(); }))
+                return ::testing::AssertionFailure() << "delete mode stays";
+        }
+        const QPoint centre = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+        const bool held = waitUntil([&] { return gallery->onDeleteting(); }); // long enough
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+        QQuickItem *badge = nullptr;
+        if (!held)
+            return ::testing::AssertionFailure() << "no delete mode";
+        if (!waitUntil([&] {
+                badge = findItem(cell, QLatin1String("deleteBadge"));
+                return badge && badge->opacity() == 1;
+            }))
+            return ::testing::AssertionFailure() << "no badge";
+        tap(window, badge);
+        if (!tapWhenShown(window, "deleteConfirm"))
+            return ::testing::AssertionFailure() << "no question";
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(deleteFirstCell());
+
+    // THEN it goes into the bin, and the message's undo brings it back
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 1; }));
+    EXPECT_TRUE(newer->deletedAt);
+    QQuickItem *message = shownItem(window, "undoMessage");
+    QQuickItem *undo = shownItem(window, "undoButton");
+    ASSERT_TRUE(message && undo);
+    EXPECT_NE(undo->property("contentItem").value<QQuickItem *>()->property("color"),
+              message->childItems().at(0)->property("color"))
+        << "the undo stands out from the message";
+    ASSERT_TRUE(tapWhenShown(window, "undoButton"));
+    EXPECT_FALSE(newer->deletedAt);
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 2; }));
+
+    // WHEN it is deleted again and deleted for good from "Recently deleted"
+    ASSERT_TRUE(deleteFirstCell());
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 1; }));
+    ModelManager::shared().waitForSaves();
+    EXPECT_EQ(QDir(app.store->imageDirectory()).entryList(QDir::Files).size(), 4)
+        << "the bin keeps the pictures";
+    ASSERT_TRUE(tapWhenShown(window, "binChip"));
+    ASSERT_TRUE(waitUntil([&] { return gallery->projects() == QList<ProjectPtr>{newer}; }));
+    QQuickItem *binned = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (binned = find(window, "cell0")) != nullptr; }));
+    tap(window, binned);
+    ASSERT_TRUE(tapWhenShown(window, "purgeButton"));
+    ASSERT_TRUE(tapWhenShown(window, "purgeConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 0; }));
+    // The details and the question close with the project (their modal shade would take the
+    // next tap).
+    const auto closed = [&](const char *name) {
+        const QObject *popup = page->findChild<QObject *>(name);
+        return popup && !popup->property("visible").toBool();
+    };
+    EXPECT_TRUE(closed("projectDetails"));
+    EXPECT_TRUE(closed("purgeQuestion"));
+    ASSERT_TRUE(waitForStill(window));
+    ASSERT_TRUE(tapWhenShown(window, "binChip"));
 
     // THEN one cell is left and "data.json" holds the older project with its files only
     ASSERT_TRUE(waitUntil([&] { return gallery->numberOfItems() == 1; }));

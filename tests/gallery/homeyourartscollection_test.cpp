@@ -28,7 +28,7 @@ TEST_F(GalleryTest, DeleteModeEntersOnALongPressAndLeavesOnATapOrATabSwitch)
     EXPECT_EQ(gallery->deleteQuestionRow(), -1);
 }
 
-TEST_F(GalleryTest, DeletesTheChosenProjectAndItsFilesAndLeavesTheRestUntouched)
+TEST_F(GalleryTest, DeleteMovesTheChosenProjectIntoTheBinWhichDeletesItForGoodWithItsFiles)
 {
     struct Case {
         const char *what;
@@ -50,6 +50,9 @@ TEST_F(GalleryTest, DeletesTheChosenProjectAndItsFilesAndLeavesTheRestUntouched)
         saveAll(QList<ProjectPtr>(projects.crbegin(), projects.crend())); // newest first: projects
         const auto gallery = showGallery();
         const QStringList allFiles = imageFiles();
+        QStringList allIds;
+        for (const ProjectPtr &project : projects)
+            allIds.append(project->id);
 
         gallery->longPress(c.row);
         gallery->askDelete(c.row);
@@ -61,6 +64,7 @@ TEST_F(GalleryTest, DeletesTheChosenProjectAndItsFilesAndLeavesTheRestUntouched)
         gallery->confirmDelete();
         manager->waitForSaves();
 
+        // In the bin: out of the gallery, still stored with its pictures.
         QList<ProjectPtr> rest = projects;
         const ProjectPtr gone = rest.takeAt(c.row);
         QStringList restIds, restFiles;
@@ -69,19 +73,44 @@ TEST_F(GalleryTest, DeletesTheChosenProjectAndItsFilesAndLeavesTheRestUntouched)
             restFiles += filesOf(project);
         }
         restFiles.sort();
-        EXPECT_EQ(historyIds(), restIds);
-        EXPECT_EQ(storedIds(), restIds);
-        EXPECT_EQ(imageFiles(), restFiles);
-        EXPECT_EQ(allFiles.size(), restFiles.size() + filesOf(gone).size());
+        EXPECT_TRUE(gone->deletedAt);
+        EXPECT_EQ(historyIds(), allIds);
+        EXPECT_EQ(storedIds(), allIds);
+        EXPECT_EQ(imageFiles(), allFiles);
         EXPECT_EQ(gallery->numberOfItems(), rest.size());
         ASSERT_EQ(gallery->models().size(), rest.size());
         for (qsizetype i = 0; i < rest.size(); ++i)
             EXPECT_EQ(gallery->models().at(i), rest.at(i)->currentModel());
         EXPECT_EQ(gallery->placedRows().size(), rest.size());
+
+        // "Recently deleted" shows it alone; deleted for good after the question, it is gone
+        // with its pictures and the rest stays untouched.
+        gallery->setShowingBin(true);
+        ASSERT_EQ(gallery->projects(), QList<ProjectPtr>{gone});
+        gallery->tapCell(0, QRectF());
+        ProjectDetails *details = gallery->details();
+        ASSERT_TRUE(details->shown());
+        EXPECT_TRUE(details->inBin());
+        details->purge(); // not without the question
+        details->askPurge();
+        details->cancelPurge();
+        details->purge();
+        EXPECT_EQ(gallery->numberOfItems(), 1);
+        details->askPurge();
+        details->purge();
+        manager->waitForSaves();
+        EXPECT_FALSE(details->shown());
+        EXPECT_FALSE(details->purgeQuestion()) << "the question goes with the details";
+        EXPECT_EQ(historyIds(), restIds);
+        EXPECT_EQ(storedIds(), restIds);
+        EXPECT_EQ(imageFiles(), restFiles);
+        EXPECT_EQ(allFiles.size(), restFiles.size() + filesOf(gone).size());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gallery->numberOfItems(), 0);
     }
 }
 
-TEST_F(GalleryTest, DeleteRemovesTheAskedProjectWhenASaveLandsBeforeTheAnswer)
+TEST_F(GalleryTest, DeleteBinsTheAskedProjectWhenASaveLandsBeforeTheAnswer)
 {
     const ProjectPtr older = projectWithPicture("older");
     const ProjectPtr newer = projectWithPicture("newer");
@@ -97,9 +126,73 @@ TEST_F(GalleryTest, DeleteRemovesTheAskedProjectWhenASaveLandsBeforeTheAnswer)
 
     gallery->confirmDelete();
     manager->waitForSaves();
-    EXPECT_EQ(historyIds(), (QStringList{saved->id, newer->id}));
-    EXPECT_EQ(storedIds(), (QStringList{saved->id, newer->id}));
+    EXPECT_TRUE(older->deletedAt);
+    EXPECT_EQ(gallery->projects(), (QList<ProjectPtr>{saved, newer}));
     EXPECT_EQ(gallery->numberOfItems(), 2);
+}
+
+TEST_F(GalleryTest, TheMessageAfterADeleteUndoesItUntilItsTimeRunsOut)
+{
+    const ProjectPtr older = projectWithPicture("older");
+    const ProjectPtr newer = projectWithPicture("newer");
+    saveAll({older, newer});
+    const auto gallery = showGallery();
+    EXPECT_EQ(HomeYourArtsCollection::undoMs, 5000);
+
+    gallery->longPress(0);
+    gallery->askDelete(0);
+    gallery->confirmDelete();
+    EXPECT_EQ(gallery->undoMessage(), "Moved to Recently deleted");
+    EXPECT_EQ(gallery->numberOfItems(), 1);
+    gallery->undoDelete();
+    EXPECT_EQ(gallery->undoMessage(), "");
+    EXPECT_EQ(gallery->projects(), (QList<ProjectPtr>{newer, older}));
+    manager->waitForSaves();
+    EXPECT_FALSE(storedRecord(older->id).contains("deletedAt")) << "the undo reached the disk";
+
+    // Once the message is gone, nothing is undone any more.
+    gallery->setUndoInterval(50);
+    gallery->longPress(1);
+    gallery->askDelete(1);
+    gallery->confirmDelete();
+    EXPECT_NE(gallery->undoMessage(), "");
+    ASSERT_TRUE(waitUntil([&] { return gallery->undoMessage().isEmpty(); }));
+    gallery->undoDelete();
+    EXPECT_TRUE(older->deletedAt);
+    EXPECT_EQ(gallery->projects(), QList<ProjectPtr>{newer});
+}
+
+TEST_F(GalleryTest, StarsSearchOrderAndFavouritesNarrowWhatIsShown)
+{
+    const ProjectPtr sea = projectWithPicture("The sea in a storm");
+    const ProjectPtr cafe = projectWithPicture("Café at night");
+    const ProjectPtr tower = projectWithPicture("a tower by the sea");
+    saveAll({sea, cafe, tower}); // rows: tower, cafe, sea
+    const auto gallery = showGallery();
+    QSignalSpy rows(gallery.get(), &QAbstractItemModel::dataChanged);
+
+    gallery->toggleFavourite(2);
+    EXPECT_TRUE(sea->favourite);
+    EXPECT_FALSE(rows.isEmpty()) << "the cells' stars are read again";
+    gallery->setSearchText("SEA");
+    EXPECT_EQ(gallery->projects(), (QList<ProjectPtr>{tower, sea}));
+    gallery->setOldestFirst(true);
+    EXPECT_EQ(gallery->projects(), (QList<ProjectPtr>{sea, tower}));
+    gallery->setFavouritesOnly(true);
+    EXPECT_EQ(gallery->projects(), QList<ProjectPtr>{sea});
+    gallery->setSearchText("cafe");
+    EXPECT_TRUE(gallery->projects().isEmpty());
+    gallery->setFavouritesOnly(false);
+    EXPECT_EQ(gallery->projects(), QList<ProjectPtr>{cafe});
+    EXPECT_EQ(gallery->numberOfItems(), 1);
+
+    // The star is stored; unstarred in the favourites view, the project leaves it.
+    manager->waitForSaves();
+    EXPECT_TRUE(storedRecord(sea->id).value("favourite").toBool());
+    gallery->setSearchText("");
+    gallery->setFavouritesOnly(true);
+    gallery->toggleFavourite(0);
+    EXPECT_TRUE(gallery->projects().isEmpty());
 }
 
 TEST_F(GalleryTest, ShowsASavedProjectLiveAsTheNewest)

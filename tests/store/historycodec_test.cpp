@@ -1,5 +1,7 @@
 #include "historycodec.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -33,4 +35,91 @@ TEST(HistoryCodecTest, LeadingRecordsReadOnlyTheFirstElementsOfTheArray)
             ids.append(record.value("id").toString());
         EXPECT_EQ(ids, c.ids) << c.what;
     }
+}
+
+namespace {
+// A history as this version writes it: a favourite with an edited and upscaled generation,
+// and a project in the bin.
+QJsonArray historyWrittenToday()
+{
+    QFile file(QStringLiteral(STORE_TEST_DATA "/history-2026-12-14.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+// The record as the earlier reader sees it: only the keys it knows.
+QJsonObject withoutNewKeys(QJsonObject project)
+{
+    for (const char *key : {"favourite", "created", "deletedAt"})
+        project.remove(key);
+    QJsonArray models;
+    for (const QJsonValue &model : project.value("models").toArray()) {
+        QJsonObject generation = model.toObject();
+        generation.remove("created");
+        generation.remove("later_steps");
+        models.append(generation);
+    }
+    project.insert("models", models);
+    return project;
+}
+
+void insertIntoEach(QJsonObject &project, const QString &key, const QJsonValue &value)
+{
+    project.insert(key, value);
+    QJsonArray models;
+    for (const QJsonValue &model : project.value("models").toArray()) {
+        QJsonObject generation = model.toObject();
+        generation.insert(key, value);
+        models.append(generation);
+    }
+    project.insert("models", models);
+}
+} // namespace
+
+TEST(HistoryCodecTest, TodaysRecordsReadBackWholeAndTheirNewFieldsOnlyAddToWhatTheEarlierReaderReads)
+{
+    const QJsonArray records = historyWrittenToday();
+    ASSERT_EQ(records.size(), 2);
+    for (const QJsonValue &value : records) {
+        const QJsonObject record = value.toObject();
+        const ProjectPtr project = HistoryCodec::decodeProject(record, "/nonexistent", {});
+        ASSERT_TRUE(project);
+        // Written back unchanged: nothing of today's record is lost.
+        EXPECT_EQ(HistoryCodec::encodeProject(*project, {}), record);
+        // Every field the earlier reader knows keeps its key, type and meaning: the record
+        // without the new keys reads as the same project, and was already valid for it.
+        const QJsonObject older = withoutNewKeys(record);
+        const ProjectPtr early = HistoryCodec::decodeProject(older, "/nonexistent", {});
+        ASSERT_TRUE(early);
+        QJsonObject rewritten = HistoryCodec::encodeProject(*early, {});
+        EXPECT_EQ(withoutNewKeys(rewritten), older);
+    }
+    const ProjectPtr favourite = HistoryCodec::decodeProject(records.at(0).toObject(), "/x", {});
+    EXPECT_TRUE(favourite->favourite);
+    EXPECT_FALSE(favourite->deletedAt);
+    EXPECT_EQ(favourite->created, QDateTime::fromString("2026-12-14T09:12:03.250Z", Qt::ISODateWithMs));
+    EXPECT_EQ(favourite->re_generate.at(1)->laterSteps, (QStringList{"edited", "upscaled"}));
+    const ProjectPtr binned = HistoryCodec::decodeProject(records.at(1).toObject(), "/x", {});
+    EXPECT_FALSE(binned->favourite);
+    EXPECT_EQ(binned->deletedAt, QDateTime(QDate(2026, 12, 1), QTime(7, 30), Qt::UTC));
+}
+
+TEST(HistoryCodecTest, FieldsOfALaterVersionAreWrittenBackWithTheChangedRecord)
+{
+    QJsonObject record = historyWrittenToday().at(0).toObject();
+    const QJsonObject later{{"rating", 5}, {"tags", QJsonArray{"sea", "night"}}};
+    insertIntoEach(record, "fromALaterVersion", later);
+    const ProjectPtr project = HistoryCodec::decodeProject(record, "/nonexistent", {});
+    ASSERT_TRUE(project);
+    project->favourite = false;
+    project->re_generate.at(0)->prompt = "changed here";
+
+    const QJsonObject written = HistoryCodec::encodeProject(*project, {});
+    EXPECT_EQ(written.value("fromALaterVersion"), later);
+    EXPECT_FALSE(written.contains("favourite"));
+    const QJsonArray models = written.value("models").toArray();
+    ASSERT_EQ(models.size(), 2);
+    for (const QJsonValue &model : models)
+        EXPECT_EQ(model.toObject().value("fromALaterVersion"), later);
+    EXPECT_EQ(models.at(0).toObject().value("prompt"), "changed here");
 }
