@@ -137,7 +137,13 @@ Rectangle {
                             border.color: Colors.color("White")
                             Behavior on border.width { NumberAnimation { duration: 250 } }
                         }
-                        TapHandler { onTapped: result.strip.selectInStack(stackThumb.index) }
+                        ButtonArea {
+                            role: Accessible.RadioButton
+                            name: qsTr("Generation %1").arg(stackThumb.index + 1)
+                            checked: stackThumb.marked
+                            ringRadius: 0
+                            onTapped: result.strip.selectInStack(stackThumb.index)
+                        }
                     }
                 }
             }
