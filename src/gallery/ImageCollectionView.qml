@@ -243,6 +243,7 @@ Flickable {
         anchors.centerIn: parent
         width: Math.min(300, (parent ? parent.width : 300) - 40)
         modal: true
+        focus: true // takes the keyboard while open; Tab goes round its own controls
         onClosed: root.collection.cancelDelete()
         background: Rectangle { radius: 14; color: Colors.color("Block") }
 

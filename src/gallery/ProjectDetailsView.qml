@@ -33,6 +33,7 @@ Item {
         width: Math.min(440, (parent ? parent.width : 440) - 32)
         height: Math.min(content.implicitHeight + 40, (parent ? parent.height : 600) - 64)
         modal: true
+        focus: true // takes the keyboard while open; Tab goes round its own controls
         padding: 20
         onClosed: root.details.close()
         background: Rectangle {
@@ -155,6 +156,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(300, (parent ? parent.width : 300) - 40)
         modal: true
+        focus: true // takes the keyboard while open; Tab goes round its own controls
         onClosed: root.details.cancelPurge()
         background: Rectangle { radius: 14; color: Colors.color("Block") }
 

@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
+#include <QSet>
 #include <QStyleHints>
 
 #include <algorithm>
+#include <utility>
 
 Layer::Layer(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -149,6 +151,20 @@ bool takesShortcut(QEvent *event)
     return event->type() == QEvent::ShortcutOverride
            && !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel);
 }
+
+// Tab (+1) or Shift+Tab (-1), as Qt Quick moves the focus on them; 0 for any other event.
+int tabDirection(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return 0;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return 0;
+    if (key->key() == Qt::Key_Backtab ||
+        (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))
+        return -1;
+    return key->key() == Qt::Key_Tab ? 1 : 0;
+}
 } // namespace
 
 bool Layer::event(QEvent *event)
@@ -162,11 +178,38 @@ bool Layer::event(QEvent *event)
 
 bool Layer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow && m_active && takesShortcut(event)) {
+    if (watched != m_watchedWindow || !m_active)
+        return QQuickItem::eventFilter(watched, event);
+    if (takesShortcut(event)) {
         event->accept();
         return true;
     }
+    // Tab from inside the top modal layer stays inside it. A popup over the layer keeps its own.
+    const int tab = tabDirection(event);
+    QQuickItem *focused = m_watchedWindow->activeFocusItem();
+    if (tab && Layers::shared().topModal() == this && (focused == this || isAncestorOf(focused))) {
+        focusNextInside(tab > 0);
+        return true;
+    }
     return QQuickItem::eventFilter(watched, event);
+}
+
+void Layer::focusNextInside(bool forward)
+{
+    // Qt Quick's focus chain runs through the whole window and round; the first control on it
+    // inside the layer is the next one, and past the layer's last comes its first again.
+    QQuickItem *from = m_watchedWindow->activeFocusItem();
+    if (!from)
+        from = this;
+    QSet<QQuickItem *> seen;
+    for (QQuickItem *item = from->nextItemInFocusChain(forward);
+         item && item != from && !seen.contains(item); item = item->nextItemInFocusChain(forward)) {
+        if (isAncestorOf(item)) {
+            item->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+        seen.insert(item);
+    }
 }
 
 void Layer::watchShortcuts(bool watch)
@@ -337,8 +380,12 @@ void Layers::add(Layer *layer)
     }
     m_shown.removeAll(layer);
     m_shown.append(layer);
-    if (layer->modal())
+    if (layer->modal()) {
+        QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+        if (focused != layer && !layer->isAncestorOf(focused))
+            layer->m_focusBefore = focused;
         layer->forceActiveFocus(Qt::PopupFocusReason); // keys go to the layer, none beneath
+    }
 }
 
 void Layers::remove(Layer *layer)
@@ -348,9 +395,13 @@ void Layers::remove(Layer *layer)
         return;
     m_shown.removeAll(nullptr);
     if (wasTopModal) {
-        // The keyboard goes to the modal layer beneath, or leaves the layer.
+        // The keyboard goes to the modal layer beneath, or back to what had it before.
+        const QPointer<QQuickItem> before = std::exchange(layer->m_focusBefore, nullptr);
         if (Layer *next = topModal())
             next->forceActiveFocus(Qt::PopupFocusReason);
+        else if (before && before->isVisible() && before->isEnabled() &&
+                 before->window() == layer->window())
+            before->forceActiveFocus(Qt::PopupFocusReason);
         else if (layer->hasActiveFocus())
             layer->setFocus(false);
     }

@@ -9,7 +9,9 @@
 // onboarding, the loading overlay. While it is shown (visible, and `shown`) a layer takes every
 // pointer event inside its area after its own controls have seen it, so nothing beneath reacts.
 // A modal layer takes every pointer event in the window and the keyboard focus, and no window
-// shortcut but Escape (the way back, which reaches the top layer first) fires under it.
+// shortcut but Escape (the way back, which reaches the top layer first) fires under it. Tab and
+// Shift+Tab go round its own controls only; when it closes, the focus goes back to the item
+// that had it before.
 //
 // A tap on the layer outside its `body` (the card, the sheet) reports tappedOutside(). Anything
 // that wants the top layer gone (a close control, a key) calls dismiss(); the layer's owner
@@ -61,9 +63,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class Layers;
     void updateActive();
     bool outsideBody(QPointF point) const;
     void watchShortcuts(bool watch);
+    // Moves the focus to the next (or previous) control inside the layer, round from its last
+    // to its first; nowhere when the layer holds none.
+    void focusNextInside(bool forward);
 
     bool m_modal = false;
     bool m_shown = true;
@@ -73,6 +79,7 @@ private:
     bool m_outsidePress = false;
     QPointF m_pressPoint;
     QPointer<QQuickWindow> m_watchedWindow;
+    QPointer<QQuickItem> m_focusBefore; // what had the keyboard before a modal layer came up
 };
 
 // The layers shown in the window, in the order they came up: the top one, whether a modal

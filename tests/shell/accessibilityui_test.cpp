@@ -1,9 +1,10 @@
 // What a screen reader and automation see of each screen and each layer over it: the
 // accessibility tree of the real Qt Quick scene names every control, and every item that takes a
-// tap or text belongs to a named control (or wraps one).
+// tap or text belongs to a named control (or wraps one). The keyboard stays in the layer on top.
 #include "historycodec.h"
 #include "historystore.h"
 #include "journal.h"
+#include "layer.h"
 #include "modelmanager.h"
 #include "quickui.h"
 #include "returninguser.h"
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
@@ -230,6 +232,11 @@ bool take(QQuickWindow *window, const Step &step)
     return held && waitForStill(window);
 }
 
+// A picture's settings as another app copies them: pasted into the prompt, they raise a question.
+constexpr const char *pastedRecipe =
+    "a lighthouse at dusk\nNegative prompt: blurry\nSteps: 28, Sampler: Euler a, "
+    "CFG scale: 7, Seed: 42, Size: 512x512";
+
 struct Screen {
     const char *page;          // as --page brings it up
     std::vector<Step> steps;   // then taken in turn, as a user reaches a layer over it
@@ -245,11 +252,7 @@ TEST(AccessibilityUi, EveryControlOfEveryScreenHasAName)
     const Screen screens[] = {
         {"create", {}, "homePage"},
         // A picture's settings pasted into the prompt: the question before they apply.
-        {"create",
-         {{"promptInput", nullptr,
-           "a lighthouse at dusk\nNegative prompt: blurry\nSteps: 28, Sampler: Euler a, CFG scale: 7, "
-           "Seed: 42, Size: 512x512"}},
-         "choice_Apply the settings"},
+        {"create", {{"promptInput", nullptr, pastedRecipe}}, "choice_Apply the settings"},
         {"discover", {}, "discoverPage"},
         // The gallery with its search, filters, cells, stars and details controls; delete mode
         // and its question; a project's details; the bin's details and their question.
@@ -293,5 +296,93 @@ TEST(AccessibilityUi, EveryControlOfEveryScreenHasAName)
         EXPECT_EQ(listed(unnamedControls(window, controls)), "") << "controls without a name";
         EXPECT_GT(controls, 0) << "no control in the accessibility tree";
         EXPECT_EQ(listed(inputsWithoutANamedControl(window)), "") << "input outside a named control";
+    }
+}
+
+namespace
+{
+// The modal layer (or the popup) that holds item.
+QQuickItem *layerOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        const auto *layer = qobject_cast<Layer *>(item);
+        if ((layer && layer->modal()) || item->inherits("QQuickPopupItem"))
+            return item;
+    }
+    return nullptr;
+}
+
+int tabStops(QQuickItem *item)
+{
+    if (!item->isVisible() || !item->isEnabled())
+        return 0;
+    int stops = item->activeFocusOnTab() ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        stops += tabStops(child);
+    return stops;
+}
+
+// What lies beneath the layers on the home screen and the galleries.
+QString beneath(QQuickWindow *window)
+{
+    return ModelManager::shared()._model->prompt + u'|' +
+           find(window, "navigation")->property("depth").toString() + u'|' +
+           currentPage(window)->objectName();
+}
+} // namespace
+
+TEST(AccessibilityUi, TabAndShiftTabGoRoundTheControlsOfTheTopLayerOnly)
+{
+    startAsReturningUser();
+    keepAStarredAndABinnedProject();
+    const Screen layers[] = {
+        {"settings", {}, "settingsSheet"},
+        {"faq", {}, "faqPage"},
+        {"feedback", {}, "feedbackAlert"},
+        {"rating", {}, "ratingCard"},
+        {"create", {{"promptInput", nullptr, pastedRecipe}}, "choice_Apply the settings"},
+        // Popups: the gallery's question and a project's details.
+        {"your-arts", {{"cell0", "deleteBadge"}, {"deleteBadge"}}, "deleteConfirm"},
+        {"your-arts", {{"detailsButton"}}, "copyPrompt"},
+        {"create", {}, "choice_Continue"}, // last: every window from here on offers the kept work
+    };
+    for (const Screen &screen : layers) {
+        SCOPED_TRACE(screen.page + std::string(" ") + screen.top);
+        if (&screen == std::end(layers) - 1)
+            leaveUnsavedWork();
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = activeAppWindow(engine);
+        ASSERT_TRUE(window);
+        window->resize(390, 844);
+        ScreenshotPages::find(QString::fromLatin1(screen.page))->show();
+        ASSERT_TRUE(waitForStill(window));
+        for (const Step &step : screen.steps)
+            ASSERT_TRUE(take(window, step)) << step.item;
+        QQuickItem *top = shownItem(window, screen.top);
+        ASSERT_TRUE(top);
+        ASSERT_TRUE(waitForStill(window));
+        QQuickItem *layer = layerOf(top);
+        ASSERT_TRUE(layer) << "not in a modal layer";
+        const int stops = tabStops(layer);
+        ASSERT_GT(stops, 0);
+        const QString before = beneath(window);
+
+        // Round the layer forwards, then backwards, past its ends.
+        for (const bool forward : {true, false}) {
+            QSet<QQuickItem *> reached;
+            for (int press = 0; press < stops + 2; ++press) {
+                QTest::keyClick(window, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                forward ? Qt::NoModifier : Qt::ShiftModifier);
+                QQuickItem *focused = window->activeFocusItem();
+                ASSERT_TRUE(focused && layer->isAncestorOf(focused))
+                    << (forward ? "Tab " : "Shift+Tab ") << press + 1 << " left the layer for "
+                    << (focused ? focused->metaObject()->className() : "nothing") << ' '
+                    << (focused ? focused->objectName().toStdString() : "");
+                reached.insert(focused);
+            }
+            EXPECT_EQ(reached.size(), stops)
+                << "every control of the layer, and only those, takes the focus";
+        }
+        EXPECT_EQ(beneath(window), before);
     }
 }
