@@ -375,7 +375,7 @@ TEST(AccessibilityUi, TabAndShiftTabGoRoundTheControlsOfTheTopLayerOnly)
                                 forward ? Qt::NoModifier : Qt::ShiftModifier);
                 QQuickItem *focused = window->activeFocusItem();
                 ASSERT_TRUE(focused && layer->isAncestorOf(focused))
-                    << (forward ? "Tab " : "Shift+Tab ") << press + 1 << " left the layer for "
+                    << (forward ? "Tab " : "Shift+Tab ") << press + 1 << " left the focus outside the layer's controls, on "
                     << (focused ? focused->metaObject()->className() : "nothing") << ' '
                     << (focused ? focused->objectName().toStdString() : "");
                 reached.insert(focused);
