@@ -14,6 +14,7 @@ void NetworkOpera::start()
 {
     m_monitor->start([this](const NetworkPath &path) {
         m_state = unsigned(path.satisfied) | (unsigned(typeOf(path)) + 1) << 1;
+        emit pathReported(path.satisfied);
     });
 }
 

@@ -2,13 +2,16 @@
 
 #include "pathmonitor.h"
 
+#include <QObject>
 #include <atomic>
 #include <memory>
 #include <optional>
 
 // Whether the device is connected and over which kind of link, as the platform's path monitor
-// last reported. Written on the monitor's thread, readable from any thread.
-class NetworkOpera {
+// last reported. Written on the monitor's thread, readable from any thread; each report is also
+// announced by pathReported, which receivers on another thread get queued.
+class NetworkOpera : public QObject {
+    Q_OBJECT
 public:
     enum class ConnectionType { wifi, cellular, ethernet, unknown };
 
@@ -22,6 +25,10 @@ public:
 
     // Wi-Fi before cellular before wired Ethernet; any other interface or none is unknown.
     static ConnectionType typeOf(const NetworkPath &path);
+
+signals:
+    // The monitor reported a path (emitted on the monitor's thread, after the state changed).
+    void pathReported(bool connected);
 
 private:
     // Connection and type in one value, so a reader never sees half of an update:

@@ -1,4 +1,5 @@
 // The connection type rule and the netlink-fed monitor in a network namespace of its own.
+#include "eventloop.h"
 #include "netnsfixture.h"
 #include "networkopera.h"
 #include "netlinkpathmonitor.h"
@@ -30,6 +31,13 @@ class NetworkOperaInNamespace : public NetnsFixture {};
 TEST_F(NetworkOperaInNamespace, FollowsTheDefaultRoute)
 {
     NetworkOpera opera(std::make_unique<NetlinkPathMonitor>());
+    // Each report reaches a receiver on the main thread, queued.
+    QObject receiver;
+    QList<bool> reports;
+    QObject::connect(&opera, &NetworkOpera::pathReported, &receiver, [&](bool connected) {
+        EXPECT_EQ(QThread::currentThread(), receiver.thread());
+        reports.append(connected);
+    });
     EXPECT_FALSE(opera.isConnected());
     EXPECT_EQ(opera.connectionType(), std::nullopt);
 
@@ -48,4 +56,5 @@ TEST_F(NetworkOperaInNamespace, FollowsTheDefaultRoute)
     ip("route del default");
     EXPECT_TRUE(eventually([&] { return !opera.isConnected(); }));
     EXPECT_EQ(opera.connectionType(), Type::unknown);
+    EXPECT_TRUE(waitUntil([&] { return reports == QList<bool>{false, true, false}; })) << reports.size();
 }
