@@ -96,6 +96,24 @@ Item {
         anchors.bottom: parent.bottom
     }
 
+    // Requests kept until a connection comes.
+    Rectangle {
+        objectName: "waitingCount"
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: tabBar.top; bottomMargin: 8 }
+        width: waitingLabel.implicitWidth + 28
+        height: 30
+        radius: height / 2
+        color: Colors.color("Block")
+        visible: home.waitingText !== ""
+        Text {
+            id: waitingLabel
+            anchors.centerIn: parent
+            text: home.waitingText
+            color: Colors.color("White")
+            font: Fonts.font("Gelion-Medium", 14)
+        }
+    }
+
     KeyboardToolBar {
         id: toolBar
         x: createPage.contentX

@@ -69,6 +69,7 @@ protected:
         dependencies.services.isConnected = [this] { return connected; };
         dependencies.journal = journal;
         dependencies.imageDirectory = dataDir.filePath(QStringLiteral("ArtImages"));
+        dependencies.waiting = waiting;
         if (keepTransfers) {
             ResultServices &services = dependencies.services;
             services.cancelRunning = nullptr;
@@ -125,6 +126,8 @@ protected:
     bool connected = true;
     // When set, the screens keep their requests in it.
     std::shared_ptr<Journal> journal;
+    // When set, kept requests that cannot reach the service wait in it.
+    WaitingRequests *waiting = nullptr;
     // With keepTransfers, a cancel does not stop the transfer under way, so its answer reaches
     // the screen late; answers counts the answers the services delivered.
     bool keepTransfers = false;
