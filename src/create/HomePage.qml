@@ -47,7 +47,7 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        height: Math.min(tabBar.y, panel.y)
+        height: Math.min(waitingCount.visible ? waitingCount.y - 6 : tabBar.y, panel.y)
         clip: true
 
         Row {
@@ -96,10 +96,11 @@ Item {
         anchors.bottom: parent.bottom
     }
 
-    // Requests kept until a connection comes.
+    // Requests kept until a connection comes, in a row of their own above the tabs.
     Rectangle {
+        id: waitingCount
         objectName: "waitingCount"
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: tabBar.top; bottomMargin: 8 }
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: tabBar.top; bottomMargin: 6 }
         width: waitingLabel.implicitWidth + 28
         height: 30
         radius: height / 2
@@ -107,6 +108,7 @@ Item {
         visible: home.waitingText !== ""
         Text {
             id: waitingLabel
+            objectName: "waitingCountText"
             anchors.centerIn: parent
             text: home.waitingText
             color: Colors.color("White")

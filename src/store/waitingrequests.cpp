@@ -1,22 +1,33 @@
 #include "waitingrequests.h"
 
 #include "networkopera.h"
+#include "stablediffusion.h"
 
 #include <QPointer>
 
 #include <algorithm>
 
-WaitingRequests::WaitingRequests(NetworkOpera &network, QObject *parent) : QObject(parent)
+WaitingRequests::WaitingRequests(NetworkOpera &network, StableDiffusion &service, QObject *parent)
+    : QObject(parent), m_service(service)
 {
     connect(&network, &NetworkOpera::pathReported, this, [this](bool connected) {
-        if (connected)
-            sendAll();
+        if (!connected || m_waiting.empty())
+            return;
+        m_service.lookUpHosts(
+            [this](const QString &host, int which) {
+                if (which != 0)
+                    return;
+                if (host != StableDiffusion::normalizeHost({}))
+                    m_service.hostURL = host;
+                sendAll();
+            },
+            this);
     });
 }
 
 WaitingRequests &WaitingRequests::shared()
 {
-    static WaitingRequests instance(NetworkOpera::shared());
+    static WaitingRequests instance(NetworkOpera::shared(), StableDiffusion::shared());
     return instance;
 }
 

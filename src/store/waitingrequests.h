@@ -8,6 +8,7 @@
 #include <vector>
 
 class NetworkOpera;
+class StableDiffusion;
 
 // Generation requests that the journal keeps while they wait for a connection: each is sent
 // again, as it was kept, when the connectivity monitor reports a path. The work of a screen
@@ -15,7 +16,9 @@ class NetworkOpera;
 class WaitingRequests : public QObject {
     Q_OBJECT
 public:
-    explicit WaitingRequests(NetworkOpera &network, QObject *parent = nullptr);
+    // A reported path first asks the configuration host where the service is now (it may not
+    // have been reached at start), then sends.
+    WaitingRequests(NetworkOpera &network, StableDiffusion &service, QObject *parent = nullptr);
     static WaitingRequests &shared(); // over the app's connectivity monitor
 
     // The request of model, kept by journaled, waits; completion gets the outcome of its next
@@ -52,6 +55,7 @@ private:
     std::vector<Unattended>::iterator unattended(const JournaledGeneration *journaled);
     void outcome(Waiting waiting, std::optional<QImage> image, const ServiceStatus &status);
 
+    StableDiffusion &m_service;
     std::vector<Waiting> m_waiting;
     std::vector<Unattended> m_unattended;
 };

@@ -33,7 +33,7 @@ protected:
 
     SwitchedPathMonitor *monitor = new SwitchedPathMonitor(false);
     NetworkOpera network{std::unique_ptr<PathMonitor>(monitor)};
-    WaitingRequests requests{network};
+    WaitingRequests requests{network, StableDiffusion::shared()};
 };
 } // namespace
 
