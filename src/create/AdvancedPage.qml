@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
@@ -22,8 +20,14 @@ Rectangle {
     // The screen has left (the navigation stack pops it).
     signal closed()
 
-    // Escape: an open box closes, editing ends, else the screen leaves as "Discard" does.
+    // Escape: the question a pasted recipe raised goes unanswered, an open box closes, editing
+    // ends, else the screen leaves as "Discard" does.
     function back() {
+        const question = prompt.controller.question
+        if (question && question.shown) {
+            question.dismiss()
+            return
+        }
         for (const box of [ratioBox, stepsBox, strengthBox, themeBox, imageBox]) {
             if (box.open) {
                 box.disappear()
@@ -137,6 +141,45 @@ Rectangle {
             x: (root.width - width) / 2
             y: 4
             spacing: 14
+
+            // What a remixed picture or a pasted recipe brought.
+            Rectangle {
+                objectName: "remixNotice"
+                Layout.fillWidth: true
+                Layout.preferredHeight: noticeColumn.implicitHeight + 24
+                visible: Remix.notice.length > 0
+                radius: 16
+                color: Colors.color("Block")
+                border.width: 1
+                border.color: Colors.color("Primary")
+                Column {
+                    id: noticeColumn
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    spacing: 8
+                    Text {
+                        objectName: "remixNoticeText"
+                        width: parent.width
+                        text: Remix.notice
+                        color: Colors.color("White")
+                        font: Fonts.font("Gelion-Regular", 14)
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        objectName: "useAsInputButton"
+                        visible: Remix.offersInput
+                        text: qsTr("Use the picture as the input image")
+                        color: Colors.color("Primary")
+                        font: Fonts.font("Gelion-SemiBold", 14)
+                        ButtonArea {
+                            anchors.margins: -8
+                            name: parent.text
+                            onTapped: Remix.useAsInput(advanced)
+                        }
+                    }
+                }
+            }
 
             Rectangle {
                 id: promptCard
@@ -363,40 +406,15 @@ Rectangle {
         id: d
         readonly property bool anyBoxOpen: ratioBox.open || stepsBox.open || strengthBox.open
                                            || themeBox.open || imageBox.open
-        readonly property Item overlay: root.T.Overlay.overlay
-        function darkenPathBar(item) {
-            for (let i = 0; i < item.children.length; ++i) {
-                const child = item.children[i]
-                if (child.upButton !== undefined && child.background) {
-                    child.background.color = Colors.color("Dropdown")
-                    return true
-                }
-                if (d.darkenPathBar(child))
-                    return true
-            }
-            return false
-        }
     }
 
-    // The desktop's photo library picker.
-    FileDialog {
-        id: fileDialog
-        objectName: "photoDialog"
-        title: qsTr("Choose a picture")
-        nameFilters: PhotoPickerDialog.nameFilters()
-        onAccepted: PhotoPickerDialog.finish(selectedFile)
-        onRejected: PhotoPickerDialog.cancel()
-        // The window's palette colours the dialog, except its path bar, which the style leaves
-        // white under the palette's white folder names.
-        onVisibleChanged: if (visible) Qt.callLater(() => d.darkenPathBar(d.overlay))
+    // The question a pasted recipe raises.
+    Loader {
+        anchors.fill: parent
+        active: prompt.controller.question !== null && prompt.controller.question.shown
+        sourceComponent: ResultAlertCard { alert: prompt.controller.question }
     }
-    Connections {
-        target: PhotoPickerDialog
-        function onPresentRequested() {
-            fileDialog.currentFolder = PhotoPickerDialog.startFolder()
-            fileDialog.open()
-        }
-    }
+    StackView.onRemoved: Remix.clearNotice()
 
     AlertView { id: alert }
 }

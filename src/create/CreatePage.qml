@@ -83,6 +83,29 @@ Item {
                 font: Fonts.font("Gelion-SemiBold", metrics.compact ? 24 : (Device.tablet ? 32 : 28))
             }
             Rectangle {
+                id: openPictureButton
+                objectName: "openPictureButton"
+                Layout.preferredWidth: openPictureLabel.implicitWidth + 28
+                Layout.preferredHeight: 40
+                radius: 20
+                color: Colors.color("Block")
+                Text {
+                    id: openPictureLabel
+                    anchors.centerIn: parent
+                    text: qsTr("Open picture…")
+                    color: Colors.color("Gray70")
+                    font: Fonts.font("Gelion-Medium", 14)
+                }
+                ButtonArea {
+                    name: qsTr("Open picture…")
+                    ringRadius: openPictureButton.radius
+                    onTapped: {
+                        Toolkit.flashPress(openPictureButton, Colors.color("Gray30"))
+                        Remix.choose()
+                    }
+                }
+            }
+            Rectangle {
                 id: settingsButton
                 objectName: "settingsButton"
                 Layout.preferredWidth: 40

@@ -4,6 +4,7 @@ import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Discover
 import Dreamloom.Gallery
+import Dreamloom.Result
 
 // The home screen: the create, discover and your-arts pages behind the three tabs, with the
 // keyboard's tool bar riding over them. The styles and artists panel rises above the tabs and
@@ -12,6 +13,13 @@ Item {
     id: root
 
     readonly property QtObject screenController: home
+
+    // Escape: the question a pasted recipe raised goes away unanswered.
+    function back() {
+        const question = createPage.prompt.controller.question
+        if (question && question.shown)
+            question.dismiss()
+    }
 
     objectName: "homePage"
     StackView.onActivating: home.discardTool()
@@ -146,6 +154,48 @@ Item {
             preview.fly(createPage.selectedTheme.controller.picture, createPage.selectedTheme.image,
                         cell ? cell.image : null)
         }
+    }
+
+    // A picture dropped anywhere on the home screen is remixed.
+    DropArea {
+        id: pictureDrop
+        objectName: "pictureDrop"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (drop) => {
+            drop.accept(Qt.CopyAction)
+            Remix.open(drop.urls[0])
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: pictureDrop.containsDrag
+            color: Qt.rgba(0, 0, 0, 0.6)
+            border.width: 2
+            border.color: Colors.color("Primary")
+            Text {
+                anchors.centerIn: parent
+                text: qsTr("Drop a picture to remix it")
+                color: Colors.color("White")
+                font: Fonts.font("Gelion-SemiBold", 18)
+            }
+        }
+    }
+    // A copied picture (or picture file) is remixed; in the prompt the prompt's own paste decides.
+    Shortcut {
+        sequences: [StandardKey.Paste]
+        enabled: root.visible && !createPage.prompt.activeFocus
+        onActivated: Remix.paste()
+    }
+    Connections {
+        target: Remix
+        function onMessage(text) { alert.show(text) }
+    }
+
+    // The question a pasted recipe raises.
+    Loader {
+        anchors.fill: parent
+        active: createPage.prompt.controller.question !== null && createPage.prompt.controller.question.shown
+        sourceComponent: ResultAlertCard { alert: createPage.prompt.controller.question }
     }
 
     AlertView { id: alert }

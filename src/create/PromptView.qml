@@ -23,7 +23,10 @@ PlaceholderTextView {
         onTextChanged: root.replaceText(text, d.editing)
         onFocusRequested: root.forceActiveFocus()
         onMessage: (text) => root.message(text)
+        onPasteAsText: root.paste()
     }
+    // A pasted recipe asks first whether to apply it.
+    Keys.onPressed: (event) => { if (event.matches(StandardKey.Paste) && search.pasteKey()) event.accepted = true }
 
     onTextChanged: {
         if (text === search.text)

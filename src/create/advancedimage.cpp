@@ -82,11 +82,16 @@ void AdvancedImage::readFinished(quint64 ticket, const InputImageFile &read)
         emit fileRead(false);
         return;
     }
-    model()->imageInput = std::make_shared<ModelImageInput>(read.image, newStrength);
+    take(read.image);
+    emit fileRead(true);
+}
+
+void AdvancedImage::take(const QImage &picture)
+{
+    model()->imageInput = std::make_shared<ModelImageInput>(picture, newStrength);
     m_slider->setValue(newStrength);
     manager().postChange(ChangeKind::imageInputChanged);
     manager().postChange(ChangeKind::imageStrengthChanged);
-    emit fileRead(true);
 }
 
 void AdvancedImage::clear()

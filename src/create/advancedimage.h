@@ -43,6 +43,8 @@ public:
     // Reads a chosen or dropped file; on success it becomes the input with strength 0.5.
     Q_INVOKABLE void pickFile(const QUrl &file);
     void pickFile(const QString &path);
+    // Takes a picture already read as the input, with strength 0.5.
+    void take(const QImage &picture);
     Q_INVOKABLE void clear();
     // The box opened: without an input the picker comes up at once.
     Q_INVOKABLE void appear();

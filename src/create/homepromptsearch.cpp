@@ -1,5 +1,6 @@
 #include "homepromptsearch.h"
 
+#include "advanced.h"
 #include "catalogue.h"
 #include "layer.h"
 #include "composition.h"
@@ -7,6 +8,9 @@
 #include "pasteboard.h"
 #include "promptactions.h"
 #include "promptrules.h"
+#include "recipe.h"
+#include "remix.h"
+#include "resultalert.h"
 #include "screenmodel.h"
 
 HomePromptSearch::HomePromptSearch(QObject *parent)
@@ -40,6 +44,7 @@ void HomePromptSearch::load(QObject *screen, QQuickItem *view)
     if (const auto *owner = dynamic_cast<const ScreenModel *>(screen))
         m_screenModel = owner->screenModel();
     m_view = view;
+    m_screen = screen;
 
     NotificationCenter &center = m_manager->notifications();
     // The tool bar's actions, for the prompt on the screen on top only.
@@ -78,7 +83,54 @@ void HomePromptSearch::randomAction()
                                 m_catalogue ? *m_catalogue : Catalogue::shared());
 }
 
+bool HomePromptSearch::pasteKey()
+{
+    if (offerRecipe([this] { emit pasteAsText(); }))
+        return true;
+    // A picture pasted into the home screen's prompt is remixed.
+    const bool onAdvanced = qobject_cast<Advanced *>(m_screen.data()) != nullptr;
+    return !onAdvanced && !m_pasteboard->text() && Remix::shared().paste();
+}
+
+bool HomePromptSearch::offerRecipe(std::function<void()> keepText)
+{
+    const std::optional<QString> pasted = m_pasteboard->text();
+    QStringList notes;
+    const std::optional<Recipe> recipe =
+        pasted ? Recipe::read(*pasted, nullptr, &notes) : std::nullopt;
+    if (!recipe || recipe->prompt.trimmed().isEmpty())
+        return false;
+    ResultAlert::Content card{ResultAlert::Style::Card, QStringLiteral("Apply these settings?")};
+    card.message = QStringLiteral("The text is a picture's recipe: %1.")
+                       .arg(recipe->found().join(QStringLiteral(", ")));
+    card.choices = {{QStringLiteral("Apply the settings")}, {QStringLiteral("Keep as text")}};
+    card.closable = true;
+    QPointer<QObject> screen = m_screen;
+    // An advanced screen takes the settings itself; from the home screen they open one.
+    const bool onAdvanced = qobject_cast<Advanced *>(screen.data()) != nullptr;
+    if (m_question)
+        m_question->deleteLater();
+    m_question = new ResultAlert(card, [recipe = *recipe, notes, screen, onAdvanced,
+                                        keepText = std::move(keepText)](int position, bool closed) {
+        if (closed)
+            return;
+        if (position == 0 && (!onAdvanced || screen))
+            Remix::shared().apply(recipe, notes, onAdvanced ? screen.data() : nullptr);
+        else if (position == 1)
+            keepText();
+    }, this);
+    emit questionChanged();
+    return true;
+}
+
 void HomePromptSearch::pasteAction()
+{
+    if (offerRecipe([this] { pasteText(); }))
+        return;
+    pasteText();
+}
+
+void HomePromptSearch::pasteText()
 {
     const auto result = PromptRules::pastePrompt(model()->prompt, m_pasteboard->text());
     if (!result)

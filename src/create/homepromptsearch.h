@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model.h"
+#include "resultalert.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 class Catalogue;
@@ -22,6 +24,9 @@ class HomePromptSearch : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     // How many more user-perceived characters the prompt takes.
     Q_PROPERTY(int remaining READ remaining NOTIFY remainingChanged)
+    // The question a pasted recipe raises ("Apply the settings" or "Keep as text"); null when
+    // none is up.
+    Q_PROPERTY(ResultAlert *question READ question NOTIFY questionChanged)
 public:
     explicit HomePromptSearch(QObject *parent = nullptr);
     // Random draws its prompts from catalogue (null: the bundled one).
@@ -40,6 +45,10 @@ public:
     // The user changed the text: store it, or refuse it when it is too long. Returns whether
     // the text was taken (the view shows text() again when it was not).
     Q_INVOKABLE bool edit(const QString &text);
+    // The paste key: a pasteboard holding a picture's recipe raises the question and the view
+    // pastes nothing; false for any other text, which the view pastes itself.
+    Q_INVOKABLE bool pasteKey();
+    ResultAlert *question() const { return m_question; }
 
     void randomAction();
     void pasteAction();
@@ -52,8 +61,15 @@ signals:
     void focusRequested();
     // A transient message to show over the screen.
     void message(const QString &text);
+    void questionChanged();
+    // "Keep as text" after the paste key: the view pastes the text itself.
+    void pasteAsText();
 
 private:
+    // Raises the question when the pasteboard holds a recipe; afterwards, keeping the text
+    // calls keepText.
+    bool offerRecipe(std::function<void()> keepText);
+    void pasteText();
     // Whether the view is on the screen on top, where the tool bar's actions apply.
     bool onTop() const;
     void setPrompt(const QString &prompt);
@@ -64,6 +80,8 @@ private:
     const Catalogue *m_catalogue = nullptr; // null: the bundled one
     ModelPtr m_screenModel;
     QPointer<QQuickItem> m_view;
+    QPointer<QObject> m_screen;
+    QPointer<ResultAlert> m_question;
     QString m_text;
     bool m_didLoad = false;
 };

@@ -60,6 +60,7 @@ Layer {
                 visible: !form.sent
                 font: Fonts.font("Gelion-Regular", 15)
                 focus: true
+                Accessible.name: qsTr("Your feedback")
             }
             Text {
                 objectName: form.sent ? "feedbackDone" : "feedbackSend"

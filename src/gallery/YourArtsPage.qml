@@ -23,6 +23,8 @@ Item {
         height: 32
         leftPadding: 12
         rightPadding: 12
+        // What screen readers and automation call it: its text.
+        Accessible.name: text
         Accessible.checkable: true
         Accessible.checked: active
         contentItem: Text {

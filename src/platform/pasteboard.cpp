@@ -1,8 +1,11 @@
 #include "pasteboard.h"
 
 #include <QClipboard>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QUrl>
 #include <mutex>
 
 namespace {
@@ -43,4 +46,26 @@ std::optional<QString> ClipboardPasteboard::text() const
 void ClipboardPasteboard::setText(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+Pasteboard::Picture ClipboardPasteboard::picture() const
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    // A copied file: the first one, when it is on this machine.
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        return urls.first().isLocalFile() ? Picture{urls.first().toLocalFile(), {}} : Picture{};
+    }
+    // PNG as the copying application wrote it keeps its text chunks.
+    if (data->hasFormat(QStringLiteral("image/png")))
+        return {{}, data->data(QStringLiteral("image/png"))};
+    if (!data->hasImage())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG");
+    return {{}, bytes};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -12,6 +13,15 @@ public:
     virtual std::optional<QString> text() const = 0;
     virtual void setText(const QString &text) = 0;
 
+    // A picture the user copied: a file of one, or the bytes of a picture itself.
+    struct Picture {
+        QString file;
+        QByteArray bytes;
+        bool isEmpty() const { return file.isEmpty() && bytes.isEmpty(); }
+    };
+    // The pasteboard's picture; empty when it holds none.
+    virtual Picture picture() const { return {}; }
+
     // The process-wide pasteboard: the system clipboard unless replaced with setGeneral.
     static std::shared_ptr<Pasteboard> general();
     static void setGeneral(std::shared_ptr<Pasteboard> pasteboard);
@@ -22,6 +32,7 @@ class ClipboardPasteboard : public Pasteboard {
 public:
     std::optional<QString> text() const override;
     void setText(const QString &text) override;
+    Picture picture() const override;
 };
 
 // A pasteboard held in memory, for processes without a clipboard and for tests.

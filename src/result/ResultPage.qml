@@ -48,7 +48,7 @@ Rectangle {
         readonly property real toolsHeight: {
             const tools = d.discoverTools ? [tryPromptButton]
                                           : [againButton, upscaleButton, editButton, adjustButton,
-                                             deleteButton, saveButton]
+                                             deleteButton, saveButton, shareButton]
             let rows = 1
             let x = 0
             for (const tool of tools) {
@@ -137,7 +137,13 @@ Rectangle {
                             border.color: Colors.color("White")
                             Behavior on border.width { NumberAnimation { duration: 250 } }
                         }
-                        TapHandler { onTapped: result.strip.selectInStack(stackThumb.index) }
+                        ButtonArea {
+                            role: Accessible.RadioButton
+                            name: qsTr("Generation %1").arg(stackThumb.index + 1)
+                            checked: stackThumb.marked
+                            ringRadius: 0
+                            onTapped: result.strip.selectInStack(stackThumb.index)
+                        }
                     }
                 }
             }
@@ -187,6 +193,18 @@ Rectangle {
                     anchors.fill: parent
                     image: result.picture
                     visible: !flyer.visible
+                    // Dragged out, the picture goes to the other application as a file with
+                    // its recipe.
+                    Drag.dragType: Drag.Automatic
+                    Drag.supportedActions: Qt.CopyAction
+                    Drag.mimeData: ({ "text/uri-list": result.pictureFile.url.toString() })
+                    Drag.active: dragOut.active
+                    DragHandler {
+                        id: dragOut
+                        objectName: "pictureDrag"
+                        target: null
+                        enabled: d.showing && zoomer.zoom === 1 && result.pictureFile.url.toString() !== ""
+                    }
                 }
             }
         }
@@ -454,6 +472,16 @@ Rectangle {
             onTapped: {
                 const p = saveButton.mapToItem(root, 0, 0)
                 result.save(Qt.rect(p.x, p.y, saveButton.width, saveButton.height))
+            }
+        }
+        ResultButton {
+            id: shareButton
+            objectName: "shareButton"
+            text: qsTr("Share")
+            visible: !d.discoverTools
+            onTapped: {
+                const p = shareButton.mapToItem(root, 0, 0)
+                result.share(Qt.rect(p.x, p.y, shareButton.width, shareButton.height))
             }
         }
         ResultButton { id: tryPromptButton; objectName: "tryPromptButton"; text: qsTr("Try this prompt"); primary: true; visible: d.discoverTools; onTapped: result.tryPrompt() }

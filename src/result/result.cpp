@@ -9,6 +9,7 @@
 #include "navigator.h"
 #include "pasteboard.h"
 #include "photolibrary.h"
+#include "picturefile.h"
 #include "picturemetadata.h"
 #include "resultlabels.h"
 #include "savemenu.h"
@@ -45,8 +46,13 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
       m_alerts(new ResultAlertStack(this)),
       m_saveMenu(new SaveMenu(*m_alerts, m_dependencies.dataDirectory, m_dependencies.photoLibrary,
                               m_dependencies.shareSheet, this)),
-      m_progress(new LoadingProgress(this))
+      m_progress(new LoadingProgress(this)), m_pictureFile(new PictureFile(this))
 {
+    // Dragging out, like sharing, is for a screen with a desktop around it.
+    if (m_dependencies.shareSheet)
+        connect(this, &Result::pictureChanged, this, [this] {
+            m_pictureFile->update(m_project ? m_project->currentModel() : nullptr);
+        });
     if (m_services.observeProgress)
         m_services.observeProgress(this, [this](const ProgressReport &report) {
             if (m_state == State::Generating && m_isCreateNew)
@@ -562,6 +568,11 @@ void Result::endOnboarding()
 void Result::save(const QRectF &anchor)
 {
     m_saveMenu->open(m_project ? m_project->currentModel() : nullptr, anchor);
+}
+
+void Result::share(const QRectF &anchor)
+{
+    m_saveMenu->openShare(m_project ? m_project->currentModel() : nullptr, anchor);
 }
 
 void Result::dismiss(bool animated)

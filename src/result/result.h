@@ -2,6 +2,7 @@
 
 #include "loadingprogress.h"
 #include "modelmanager.h"
+#include "picturefile.h"
 #include "regenerationstrip.h"
 #include "resultalertstack.h"
 #include "resultservices.h"
@@ -52,6 +53,7 @@ class Result : public QObject {
     Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
     Q_PROPERTY(LoadingProgress *progress READ progress CONSTANT)
+    Q_PROPERTY(PictureFile *pictureFile READ pictureFile CONSTANT)
     // The screen closed by finishing the onboarding (not by going back to it).
     Q_PROPERTY(bool onboardingFinished READ onboardingFinished NOTIFY stateChanged)
 public:
@@ -131,6 +133,8 @@ public:
     ResultAlertStack *alerts() const { return m_alerts; }
     // The service's reports on the generation the screen waits for.
     LoadingProgress *progress() const { return m_progress; }
+    // The shown picture as a file with its recipe, for dragging out.
+    PictureFile *pictureFile() const { return m_pictureFile; }
 
     // First appearance (handled once).
     Q_INVOKABLE void appear();
@@ -156,6 +160,8 @@ public:
     // Asks, as "Done" does, whether to save the first picture, then ends the onboarding.
     Q_INVOKABLE void finishOnboarding();
     Q_INVOKABLE void save(const QRectF &anchor = {});
+    // "Share": the share sheet for the current picture, anchored at the tapped control.
+    Q_INVOKABLE void share(const QRectF &anchor = {});
     // Generates the current generation again (addNew: as a new generation at position 0).
     // The advanced settings call it with (false, true) after editing the current generation.
     Q_INVOKABLE void regenerate(bool addNew, bool keepSeed);
@@ -278,4 +284,5 @@ private:
     ResultAlertStack *m_alerts;
     SaveMenu *m_saveMenu;
     LoadingProgress *m_progress;
+    PictureFile *m_pictureFile;
 };

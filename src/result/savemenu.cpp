@@ -12,9 +12,7 @@
 #include <QPointer>
 #include <QSaveFile>
 
-namespace {
-// Replaces the file with the picture; false when it could not be written.
-bool writeSample(const QString &path, const QImage &picture, const QString &description)
+bool SaveMenu::writePicture(const QString &path, const QImage &picture, const QString &description)
 {
     QFile::remove(path); // a failed delete is ignored; the write below replaces it anyway
     const QByteArray jpeg = PictureText::jpeg(picture, description);
@@ -23,7 +21,6 @@ bool writeSample(const QString &path, const QImage &picture, const QString &desc
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() && file.commit();
 }
-} // namespace
 
 SaveMenu::SaveMenu(ResultAlertStack &alerts, QString dataDirectory,
                    std::shared_ptr<PhotoLibrary> library, std::shared_ptr<ShareSheet> sheet,
@@ -35,27 +32,37 @@ SaveMenu::SaveMenu(ResultAlertStack &alerts, QString dataDirectory,
 
 void SaveMenu::open(const ModelPtr &generation, QRectF anchor)
 {
+    writeThen(generation, anchor, &SaveMenu::present);
+}
+
+void SaveMenu::openShare(const ModelPtr &generation, QRectF anchor)
+{
+    writeThen(generation, anchor, &SaveMenu::share);
+}
+
+void SaveMenu::writeThen(const ModelPtr &generation, QRectF anchor, void (SaveMenu::*next)())
+{
     m_anchor = anchor;
     m_files.clear();
     m_writeFailed = false;
     const std::optional<QImage> picture = generation ? generation->imageOutput() : std::nullopt;
     if (!picture) {
-        present();
+        (this->*next)();
         return;
     }
     // Encoding a large picture takes longer than a frame: write it on a worker.
     const QString path = QDir(m_dataDirectory).filePath(sampleFileName());
     const QString description = PictureMetadata::describe(*generation);
     QPointer<SaveMenu> self(this);
-    startInPool([self, path, picture = *picture, description] {
-        const bool written = writeSample(path, picture, description);
-        onMainThread([self, path, written] {
+    startInPool([self, path, picture = *picture, description, next] {
+        const bool written = writePicture(path, picture, description);
+        onMainThread([self, path, written, next] {
             if (!self)
                 return;
             self->m_writeFailed = !written;
             if (written)
                 self->m_files = {path};
-            self->present();
+            (self.data()->*next)();
         });
     });
 }

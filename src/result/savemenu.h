@@ -27,6 +27,11 @@ public:
     // Opens the menu for a generation (absent or without picture: the menu offers nothing to
     // save), anchored at the tapped control.
     void open(const ModelPtr &generation, QRectF anchor);
+    // Writes the picture as "open" does, then goes straight to the share sheet.
+    void openShare(const ModelPtr &generation, QRectF anchor);
+
+    // Replaces the file with the picture, carrying description; false when it could not be written.
+    static bool writePicture(const QString &path, const QImage &picture, const QString &description);
 
     // Runs on "OK" of the success alert (the onboarding saves the project and leaves).
     std::function<void()> onSavedOk;
@@ -36,6 +41,8 @@ signals:
     void presented();
 
 private:
+    // Writes the generation's picture (off the main thread), then runs next.
+    void writeThen(const ModelPtr &generation, QRectF anchor, void (SaveMenu::*next)());
     void present();
     void saveToLibrary();
     void share();

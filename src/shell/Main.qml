@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Templates as T
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
@@ -108,6 +110,41 @@ ApplicationWindow {
     Connections {
         target: Navigator
         function onEditRequested() { window.pushScreen(editPage) }
+    }
+
+    // The desktop's photo library picker, for every screen that asks for a picture.
+    FileDialog {
+        id: fileDialog
+        objectName: "photoDialog"
+        title: qsTr("Choose a picture")
+        nameFilters: PhotoPickerDialog.nameFilters()
+        onAccepted: PhotoPickerDialog.finish(selectedFile)
+        onRejected: PhotoPickerDialog.cancel()
+        // The window's palette colours the dialog, except its path bar, which the style leaves
+        // white under the palette's white folder names.
+        onVisibleChanged: if (visible) Qt.callLater(() => dialogLook.darkenPathBar(stack.T.Overlay.overlay))
+    }
+    QtObject {
+        id: dialogLook
+        function darkenPathBar(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.upButton !== undefined && child.background) {
+                    child.background.color = Colors.color("Dropdown")
+                    return true
+                }
+                if (dialogLook.darkenPathBar(child))
+                    return true
+            }
+            return false
+        }
+    }
+    Connections {
+        target: PhotoPickerDialog
+        function onPresentRequested() {
+            fileDialog.currentFolder = PhotoPickerDialog.startFolder()
+            fileDialog.open()
+        }
     }
 
     // Unsaved work of a run that ended: continue it or discard it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "advancedsettings.h"
 #include "devicekind.h"
 
 #include <QString>
@@ -21,15 +22,8 @@ struct AppOptions {
     // Headless mode: send the requests kept in the journal and save their pictures.
     bool resume = false;
     // Headless mode: the advanced screen's settings, as typed (its controls check them).
-    struct Advanced {
-        std::optional<QString> negative, ratio, steps, promptStrength, seed, theme, input,
-            inputStrength;
-        bool any() const
-        {
-            return negative || ratio || steps || promptStrength || seed || theme || input ||
-                   inputStrength;
-        }
-    } advanced;
+    using Advanced = AdvancedSettings;
+    Advanced advanced;
     // Headless mode: generate again from the recipe this picture carries.
     std::optional<QString> remixPicture;
     // Headless mode: edit this picture (then --remove-mask, --fix-face, --upscale) into outFile.

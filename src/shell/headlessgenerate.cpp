@@ -1,7 +1,7 @@
 #include "headlessgenerate.h"
 
+#include "advancedform.h"
 #include "catalogue.h"
-#include "headlessadvanced.h"
 #include "headlesssupport.h"
 #include "historystore.h"
 #include "home.h"
@@ -49,9 +49,9 @@ HeadlessGenerate::Status HeadlessGenerate::run(const Request &request)
         return refused;
     }
 
-    std::unique_ptr<HeadlessAdvanced> advanced;
+    std::unique_ptr<AdvancedForm> advanced;
     if (request.advanced.any()) {
-        advanced = std::make_unique<HeadlessAdvanced>(m_manager, m_navigator);
+        advanced = std::make_unique<AdvancedForm>(m_manager, m_navigator);
         QString refusal;
         if (!advanced->apply(request.advanced, &refusal)) {
             m_err << refusal << '\n';

@@ -204,7 +204,8 @@ QStringList Recipe::found() const
         {!prompt.isEmpty(), "prompt"}, {negativePrompt.has_value(), "negative prompt"},
         {steps.has_value(), "steps"},   {promptStrength.has_value(), "prompt strength"},
         {seed || seedRandom, "seed"},   {size.has_value(), "size"},
-        {theme.has_value(), "theme"},   {inputStrength.has_value(), "input strength"}};
+        {theme.has_value(), "theme"},   {model.has_value(), "model"},
+        {inputStrength.has_value(), "input strength"}};
     for (const auto &[present, name] : fields)
         if (present)
             names << QLatin1String(name);

@@ -7,6 +7,8 @@
 #include "localserviceapp.h"
 #include "navigator.h"
 #include "pasteboard.h"
+#include "picturetext.h"
+#include "platformdoubles.h"
 #include "quickui.h"
 #include "recipe.h"
 #include "result.h"
@@ -240,6 +242,44 @@ TEST_F(ResultUi, CopyRecipeCopiesThePromptAndItsSettingsLine)
     const std::optional<Recipe> read = Recipe::read(*copied);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->prompt, QStringLiteral("a red fox"));
+}
+
+TEST_F(ResultUi, ThePictureGoesOutAsAFileWithItsRecipeAndSharesStraightFromTheScreen)
+{
+    // GIVEN a share sheet that records what it is given, and a picture on the result screen
+    const auto sheet = std::make_shared<FakeShareSheet>();
+    ShareSheet::setStandard(sheet);
+    ASSERT_TRUE(typePrompt("a red fox"));
+    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
+    Result *result = pageController<Result>(window, "resultPage");
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing && result->blurRadius() == 0; },
+                          15000));
+
+    // THEN the file a drag carries out holds the picture and its recipe
+    ASSERT_TRUE(waitUntil([&] { return !result->pictureFile()->url().isEmpty(); }));
+    QString error;
+    const PictureText::Read dragged = PictureText::readFile(result->pictureFile()->url().toLocalFile(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(dragged.isPicture);
+    ASSERT_TRUE(dragged.text.has_value());
+    EXPECT_EQ(Recipe::read(*dragged.text).value_or(Recipe()).prompt, "a red fox");
+    QQuickItem *picture = find(window, "picture");
+    ASSERT_TRUE(picture);
+    QObject *drag = picture->findChild<QObject *>("pictureDrag");
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(drag->property("enabled").toBool());
+
+    // WHEN "Share" is tapped
+    ASSERT_TRUE(tapWhenShown(window, "shareButton"));
+    // THEN the sheet gets the picture with its recipe at once, and the outcome is told
+    ASSERT_TRUE(waitUntil([&] { return sheet->shared.size() == 1; }));
+    ASSERT_EQ(sheet->shared.first().size(), 1);
+    const PictureText::Read shared = PictureText::readFile(sheet->shared.first().first(), &error);
+    ASSERT_TRUE(shared.text.has_value());
+    EXPECT_EQ(shared.text, dragged.text);
+    EXPECT_TRUE(shownItem(window, "alertCard"));
+    ShareSheet::setStandard(nullptr);
 }
 
 TEST_F(ResultUi, TheProgressAndThePictureSoFarTakeTheLoadingFramesPlace)

@@ -130,6 +130,6 @@ TEST(Recipe, OurTextReadsBackAsItWasWritten)
         << text.toStdString();
     EXPECT_EQ(Recipe::read(text), written) << text.toStdString();
     EXPECT_EQ(written.found(), (QStringList{"prompt", "negative prompt", "steps", "prompt strength", "seed",
-                                            "size", "theme", "input strength"}));
+                                            "size", "theme", "model", "input strength"}));
     EXPECT_TRUE(Recipe().text().isEmpty());
 }

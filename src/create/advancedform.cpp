@@ -1,4 +1,4 @@
-#include "headlessadvanced.h"
+#include "advancedform.h"
 
 #include "advancedimage.h"
 #include "advancednegativepromptsearch.h"
@@ -7,9 +7,12 @@
 #include "advancedseedtext.h"
 #include "advancedslidersetting.h"
 #include "advancedtheme.h"
+#include "advancednewseed.h"
 #include "catalogue.h"
 #include "crop.h"
+#include "modelmanager.h"
 #include "pasteboard.h"
+#include "recipe.h"
 
 #include <QEventLoop>
 
@@ -29,8 +32,10 @@ bool refuse(QString *error, const QString &message)
 }
 } // namespace
 
-HeadlessAdvanced::HeadlessAdvanced(ModelManager &manager, Navigator &navigator)
-    : m_screen(manager, navigator),
+AdvancedForm::AdvancedForm(ModelManager &manager, Navigator &navigator, QObject *screen)
+    : m_ownScreen(qobject_cast<Advanced *>(screen) ? nullptr : std::make_unique<Advanced>(manager, navigator)),
+      m_screen(m_ownScreen ? m_ownScreen.get() : qobject_cast<Advanced *>(screen)),
+      m_manager(manager),
       m_negative(std::make_unique<AdvancedNegativePromptSearch>(
           manager, std::make_shared<MemoryPasteboard>())),
       m_ratio(std::make_unique<AdvancedRatio>(manager)),
@@ -43,12 +48,12 @@ HeadlessAdvanced::HeadlessAdvanced(ModelManager &manager, Navigator &navigator)
     for (AdvancedControl *control : std::initializer_list<AdvancedControl *>{
              m_negative.get(), m_ratio.get(), m_steps.get(), m_strength.get(), m_theme.get(),
              m_image.get(), m_seed.get()})
-        control->load(&m_screen);
+        control->load(m_screen);
 }
 
-HeadlessAdvanced::~HeadlessAdvanced() = default;
+AdvancedForm::~AdvancedForm() = default;
 
-bool HeadlessAdvanced::apply(const AppOptions::Advanced &settings, QString *error)
+bool AdvancedForm::apply(const AdvancedSettings &settings, QString *error)
 {
     if (settings.negative && !m_negative->edit(*settings.negative))
         return refuse(error, QStringLiteral("--negative: the text is longer than 500 characters"));
@@ -84,6 +89,9 @@ bool HeadlessAdvanced::apply(const AppOptions::Advanced &settings, QString *erro
                                      .arg(names.join(QStringLiteral(", ")), *settings.theme));
         }
         m_theme->select(*row);
+    } else if (settings.model) {
+        m_screen->model()->modelName = Defaults::modelNameFromRaw(*settings.model);
+        m_manager.postChange(ChangeKind::modelChange);
     }
     if (settings.input && !readInput(*settings.input, error))
         return false;
@@ -104,7 +112,7 @@ bool HeadlessAdvanced::apply(const AppOptions::Advanced &settings, QString *erro
     return true;
 }
 
-bool HeadlessAdvanced::readInput(const QString &file, QString *error)
+bool AdvancedForm::readInput(const QString &file, QString *error)
 {
     QEventLoop loop;
     QString message;
@@ -116,4 +124,28 @@ bool HeadlessAdvanced::readInput(const QString &file, QString *error)
     if (loop.exec() == 0)
         return true;
     return refuse(error, QStringLiteral("--input: ") + message);
+}
+
+void AdvancedForm::applyRecipe(const Recipe &recipe, QStringList *notes)
+{
+    const ModelPtr model = m_screen->model();
+    model->prompt = recipe.prompt;
+    m_manager.postChange(ChangeKind::promptTextChanged);
+    m_theme->select(0);
+    m_image->clear();
+    AdvancedNewSeed newSeed(m_manager);
+    newSeed.load(m_screen);
+    newSeed.tap();
+    AdvancedSettings settings = AdvancedSettings::defaults();
+    settings.takeGiven(AdvancedSettings::fromRecipe(recipe, notes));
+    QString refusal;
+    // The reader brings every value within what the controls take.
+    if (!apply(settings, &refusal))
+        notes->append(refusal);
+}
+
+void AdvancedForm::useInput(const QImage &picture, double strength)
+{
+    m_image->take(picture);
+    m_image->setStrength(strength);
 }

@@ -1,0 +1,281 @@
+// What a screen reader and automation see of each screen and each layer over it: the
+// accessibility tree of the real Qt Quick scene names every control, and every item that takes a
+// tap or text belongs to a named control (or wraps one).
+#include "historycodec.h"
+#include "historystore.h"
+#include "journal.h"
+#include "modelmanager.h"
+#include "quickui.h"
+#include "returninguser.h"
+#include "screenshotpages.h"
+
+#include <QAccessible>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+bool interactive(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::Dial:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where an item is, for a failure: its own name, else its type under its nearest named ancestor.
+QString describe(const QObject *object)
+{
+    if (!object)
+        return QStringLiteral("(no object)");
+    QString text = QString::fromLatin1(object->metaObject()->className());
+    if (!object->objectName().isEmpty())
+        return text + u' ' + object->objectName();
+    for (const QObject *up = object->parent(); up; up = up->parent())
+        if (!up->objectName().isEmpty())
+            return text + QStringLiteral(" in ") + up->objectName();
+    return text;
+}
+
+// The controls of the accessibility tree under iface that a user can see but that have no name.
+void collectUnnamed(QAccessibleInterface *iface, QStringList &unnamed, int &controls)
+{
+    const QAccessible::State state = iface->state();
+    if (state.invisible)
+        return;
+    const bool readOnlyText = iface->role() == QAccessible::EditableText && state.readOnly;
+    if (interactive(iface->role()) && !readOnlyText) {
+        ++controls;
+        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << describe(iface->object());
+    }
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface *child = iface->child(i))
+            collectUnnamed(child, unnamed, controls);
+}
+
+bool isControl(QQuickItem *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface && interactive(iface->role());
+}
+
+// The control item belongs to: item itself or the nearest item above it in the accessibility
+// tree, when that is a control.
+QAccessibleInterface *controlOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item))
+            return interactive(iface->role()) ? iface : nullptr;
+    return nullptr;
+}
+
+// Whether a control lies inside item (a tap on a field's frame that gives the field the focus).
+bool wrapsAControl(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems())
+        if (isControl(child) || wrapsAControl(child))
+            return true;
+    return false;
+}
+
+// Reads how many slots and QML handlers a signal has.
+struct SignalReceivers : QObject {
+    using QObject::receivers;
+};
+
+// Whether item answers taps. A mouse area with no handler only keeps touches from what lies
+// beneath it.
+bool takesTaps(QQuickItem *item)
+{
+    if (item->inherits("QQuickMouseArea")) {
+        const auto *area = static_cast<SignalReceivers *>(static_cast<QObject *>(item));
+        int handlers = 0;
+        for (const char *signal : {SIGNAL(clicked(QQuickMouseEvent *)), SIGNAL(pressed(QQuickMouseEvent *)),
+                                   SIGNAL(released(QQuickMouseEvent *)), SIGNAL(pressAndHold(QQuickMouseEvent *))})
+            handlers += area->receivers(signal);
+        return item->isEnabled() && handlers > 0;
+    }
+    for (const QObject *child : item->children())
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool())
+            return true;
+    return false;
+}
+
+bool takesText(QQuickItem *item)
+{
+    return (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+           !item->property("readOnly").toBool();
+}
+
+// The visible items under item that take taps or text outside of any control screen readers
+// know, or in a control without a name.
+void collectInputs(QQuickItem *item, QStringList &found)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    if (takesTaps(item) || takesText(item)) {
+        if (QAccessibleInterface *control = controlOf(item)) {
+            if (control->text(QAccessible::Name).trimmed().isEmpty())
+                found << describe(item) + QStringLiteral(": no name");
+        } else if (!wrapsAControl(item)) {
+            found << describe(item) + QStringLiteral(": not a control");
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        collectInputs(child, found);
+}
+
+QStringList unnamedControls(QQuickWindow *window, int &controls)
+{
+    QStringList found;
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window);
+    if (!root)
+        return {QStringLiteral("(no accessible window)")};
+    collectUnnamed(root, found, controls);
+    return found;
+}
+
+std::string listed(const QStringList &items)
+{
+    return items.join(u'\n').toStdString();
+}
+
+QStringList inputsWithoutANamedControl(QQuickWindow *window)
+{
+    QStringList found;
+    collectInputs(window->contentItem(), found);
+    return found;
+}
+
+// The app's history with two saved projects, so that the your-arts gallery shows cells and its
+// bin holds one.
+void keepAStarredAndABinnedProject()
+{
+    const auto store = HistoryStore::shared();
+    ModelManager::setDefaultPersistence(store);
+    QList<ProjectPtr> history;
+    for (const bool binned : {false, true}) {
+        auto model = Model::create();
+        model->prompt = binned ? QStringLiteral("a forest in the fog") : QStringLiteral("a lighthouse at dusk");
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        model->setImageOutput(picture);
+        auto project = Project::create();
+        project->re_generate.append(model);
+        project->favourite = !binned;
+        if (binned)
+            project->deletedAt = QDateTime::currentDateTimeUtc();
+        history.prepend(project);
+        ASSERT_EQ(store->saveHistory(project, history), std::nullopt);
+    }
+}
+
+// A generation sent and never answered, as a run that ended leaves it: the next window offers
+// to continue it.
+void leaveUnsavedWork()
+{
+    auto model = Model::create();
+    model->prompt = QStringLiteral("a harbour at night");
+    auto project = Project::create();
+    project->re_generate.append(model);
+    Journal journal(HistoryStore::shared()->dataDirectory());
+    QString failure;
+    ASSERT_TRUE(journal.add(HistoryCodec::encodeProject(*project, {}), 0, {}, {}, &failure)) << failure.toStdString();
+}
+
+// A tap on the item of that name or, with heldUntil, a press held on it until that item shows.
+struct Step {
+    const char *item;
+    const char *heldUntil = nullptr;
+};
+
+bool take(QQuickWindow *window, const Step &step)
+{
+    QQuickItem *item = shownItem(window, step.item);
+    if (!item)
+        return false;
+    if (!step.heldUntil) {
+        tap(window, item);
+        return waitForStill(window);
+    }
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+    const bool held = shownItem(window, step.heldUntil) != nullptr;
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+    return held && waitForStill(window);
+}
+
+struct Screen {
+    const char *page;          // as --page brings it up
+    std::vector<Step> steps;   // then taken in turn, as a user reaches a layer over it
+    const char *top;           // what has come in once it is up
+};
+} // namespace
+
+TEST(AccessibilityUi, EveryControlOfEveryScreenHasAName)
+{
+    startAsReturningUser();
+    keepAStarredAndABinnedProject();
+    QAccessible::setActive(true);
+    const Screen screens[] = {
+        {"create", {}, "homePage"},
+        {"discover", {}, "discoverPage"},
+        // The gallery with its search, filters, cells, stars and details controls; delete mode
+        // and its question; a project's details; the bin's details and their question.
+        {"your-arts", {}, "starButton"},
+        {"your-arts", {{"cell0", "deleteBadge"}}, "deleteBadge"},
+        {"your-arts", {{"cell0", "deleteBadge"}, {"deleteBadge"}}, "deleteConfirm"},
+        {"your-arts", {{"detailsButton"}}, "copyPrompt"},
+        {"your-arts", {{"binChip"}, {"cell0"}}, "restoreButton"},
+        {"your-arts", {{"binChip"}, {"cell0"}, {"purgeButton"}}, "purgeConfirm"},
+        {"result", {}, "resultPage"},
+        {"advanced", {}, "themeBox"},
+        {"edit", {}, "editPage"},
+        {"onboarding", {}, "onboarding"},
+        {"settings", {}, "settingsSheet"},
+        {"faq", {}, "faqPage"},
+        {"guides", {}, "guidesPage"},
+        {"feedback", {}, "feedbackAlert"},
+        {"rating", {}, "ratingCard"},
+        // Deletes a project: the message with its undo over the gallery.
+        {"your-arts", {{"cell0", "deleteBadge"}, {"deleteBadge"}, {"deleteConfirm"}}, "undoButton"},
+        // Last: every window from here on offers the kept work.
+        {"create", {}, "choice_Continue"},
+    };
+    for (const Screen &screen : screens) {
+        SCOPED_TRACE(screen.page + std::string(" ") + screen.top);
+        if (&screen == std::end(screens) - 1)
+            leaveUnsavedWork();
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = activeAppWindow(engine);
+        ASSERT_TRUE(window);
+        window->resize(390, 844);
+        ScreenshotPages::find(QString::fromLatin1(screen.page))->show();
+        if (!screen.steps.empty()) {
+            ASSERT_TRUE(waitForStill(window)); // the page has come in
+        }
+        for (const Step &step : screen.steps)
+            ASSERT_TRUE(take(window, step)) << step.item;
+        ASSERT_TRUE(shownItem(window, screen.top));
+        waitForStill(window); // the onboarding's pictures never stop moving
+        int controls = 0;
+        EXPECT_EQ(listed(unnamedControls(window, controls)), "") << "controls without a name";
+        EXPECT_GT(controls, 0) << "no control in the accessibility tree";
+        EXPECT_EQ(listed(inputsWithoutANamedControl(window)), "") << "input outside a named control";
+    }
+}
