@@ -62,3 +62,12 @@ QJsonObject composeParameters(const Model &model)
         parameters.insert("strength", model.imageInput->strength);
     return parameters;
 }
+
+QJsonObject composeRequest(Model &model)
+{
+    if (model.isSeedRandom) {
+        model.seed = RandomDraw::seed();
+        model.isSeedRandom = false;
+    }
+    return composeParameters(model);
+}

@@ -27,3 +27,6 @@ QString applyTemplate(const QString &templateText, const QString &text);
 // short-text suffixes, the prompt strength, a fresh seed when the seed is random, the size, the
 // model name, the validity window and the content filter switch. Changes nothing.
 QJsonObject composeParameters(const Model &model);
+// The parameters of a request about to leave: a generation that asks for a random seed gets one
+// drawn now and keeps it, so that its record and its recipe carry the seed the service receives.
+QJsonObject composeRequest(Model &model);

@@ -5,7 +5,7 @@
 void requestGeneration(const ModelPtr &model, ServiceCompletion completion, QObject *context,
                        StableDiffusion &service)
 {
-    QJsonObject parameters = composeParameters(*model);
+    QJsonObject parameters = composeRequest(*model);
     if (model->imageInput)
         service.imageToImage(model->imageInput->image(), std::move(parameters),
                              std::move(completion), context);

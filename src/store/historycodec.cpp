@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
+#include <climits>
 #include <cmath>
 
 namespace HistoryCodec {
@@ -66,6 +67,16 @@ QString dateText(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
+// A size stored as {"width": W, "height": H}; none when absent or not a positive size.
+std::optional<QSize> storedSize(const QJsonValue &value)
+{
+    const auto width = integer(value.toObject().value("width"));
+    const auto height = integer(value.toObject().value("height"));
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > INT_MAX || *height > INT_MAX)
+        return std::nullopt;
+    return QSize(int(*width), int(*height));
+}
+
 // The keys of the records this version reads; every other key is kept as it came.
 const QSet<QString> &projectKeys()
 {
@@ -79,7 +90,7 @@ const QSet<QString> &generationKeys()
         "prompt",     "negative_prompt", "scale",     "num_inference_steps", "seed",
         "isSeedRandom", "width",         "height",    "scheduler",           "model_name",
         "themeIndex", "input",           "output",    "outputPrv",           "created",
-        "later_steps"};
+        "later_steps", "generated_size"};
     return keys;
 }
 
@@ -187,6 +198,7 @@ ModelPtr decodeGeneration(const QJsonObject &object, const QString &imageDirecto
     for (const QJsonValue &step : object.value("later_steps").toArray())
         if (step.isString())
             model->laterSteps.append(step.toString());
+    model->generatedSize = storedSize(object.value("generated_size"));
     model->unknownFields = unknownFieldsOf(object, generationKeys());
     // An index outside the theme list means no theme.
     if (auto index = integer(object.value("themeIndex")); index && *index >= 0 && *index < themes.size())
@@ -233,6 +245,9 @@ QJsonObject encodeGeneration(Model &model, const QList<Constants::ThemePtr> &the
         object.insert("created", dateText(*model.created));
     if (!model.laterSteps.isEmpty())
         object.insert("later_steps", QJsonArray::fromStringList(model.laterSteps));
+    if (model.generatedSize)
+        object.insert("generated_size", QJsonObject{{"width", model.generatedSize->width()},
+                                                    {"height", model.generatedSize->height()}});
     if (model.theme()) {
         for (qsizetype i = 0; i < themes.size(); ++i) {
             if (Constants::sameTheme(themes.at(i), model.theme())) {

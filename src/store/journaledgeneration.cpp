@@ -58,7 +58,7 @@ void JournaledGeneration::request(const ModelPtr &model, ServiceCompletion compl
                                   QObject *context)
 {
     discard(model);
-    QJsonObject parameters = composeParameters(*model);
+    QJsonObject parameters = composeRequest(*model);
     const QJsonObject record = HistoryCodec::encodeProject(*m_project, m_themes);
     QString failure;
     Journal::ClaimPtr claim =

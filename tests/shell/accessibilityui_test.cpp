@@ -10,6 +10,8 @@
 #include "screenshotpages.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
@@ -198,10 +200,12 @@ void leaveUnsavedWork()
     ASSERT_TRUE(journal.add(HistoryCodec::encodeProject(*project, {}), 0, {}, {}, &failure)) << failure.toStdString();
 }
 
-// A tap on the item of that name or, with heldUntil, a press held on it until that item shows.
+// A tap on the item of that name or, with heldUntil, a press held on it until that item shows;
+// with pasted, the tapped field then takes that text from the clipboard.
 struct Step {
     const char *item;
     const char *heldUntil = nullptr;
+    const char *pasted = nullptr;
 };
 
 bool take(QQuickWindow *window, const Step &step)
@@ -211,6 +215,12 @@ bool take(QQuickWindow *window, const Step &step)
         return false;
     if (!step.heldUntil) {
         tap(window, item);
+        if (step.pasted) {
+            if (!waitUntil([&] { return item->hasActiveFocus(); }))
+                return false;
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(step.pasted));
+            QTest::keySequence(window, QKeySequence::Paste);
+        }
         return waitForStill(window);
     }
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -234,6 +244,12 @@ TEST(AccessibilityUi, EveryControlOfEveryScreenHasAName)
     QAccessible::setActive(true);
     const Screen screens[] = {
         {"create", {}, "homePage"},
+        // A picture's settings pasted into the prompt: the question before they apply.
+        {"create",
+         {{"promptInput", nullptr,
+           "a lighthouse at dusk\nNegative prompt: blurry\nSteps: 28, Sampler: Euler a, CFG scale: 7, "
+           "Seed: 42, Size: 512x512"}},
+         "choice_Apply the settings"},
         {"discover", {}, "discoverPage"},
         // The gallery with its search, filters, cells, stars and details controls; delete mode
         // and its question; a project's details; the bin's details and their question.

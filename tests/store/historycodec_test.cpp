@@ -57,6 +57,7 @@ QJsonObject withoutNewKeys(QJsonObject project)
         QJsonObject generation = model.toObject();
         generation.remove("created");
         generation.remove("later_steps");
+        generation.remove("generated_size");
         models.append(generation);
     }
     project.insert("models", models);
@@ -99,6 +100,8 @@ TEST(HistoryCodecTest, TodaysRecordsReadBackWholeAndTheirNewFieldsOnlyAddToWhatT
     EXPECT_FALSE(favourite->deletedAt);
     EXPECT_EQ(favourite->created, QDateTime::fromString("2026-12-14T09:12:03.250Z", Qt::ISODateWithMs));
     EXPECT_EQ(favourite->re_generate.at(1)->laterSteps, (QStringList{"edited", "upscaled"}));
+    EXPECT_EQ(favourite->re_generate.at(1)->generatedSize, QSize(512, 768));
+    EXPECT_FALSE(favourite->re_generate.at(0)->generatedSize);
     const ProjectPtr binned = HistoryCodec::decodeProject(records.at(1).toObject(), "/x", {});
     EXPECT_FALSE(binned->favourite);
     EXPECT_EQ(binned->deletedAt, QDateTime(QDate(2026, 12, 1), QTime(7, 30), Qt::UTC));

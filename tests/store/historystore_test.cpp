@@ -24,6 +24,7 @@ TEST_F(HistoryStoreTest, SavedProjectsComeBackWithEveryFieldAndTheirPicturesOnDe
     first->isSeedRandom = true;
     first->size = QSizeF(768, 512);
     first->setTheme(themes.at(1));
+    first->addLaterStep("upscaled x4 to 3072x2048", QSize(768, 512));
     auto second = Model::create();
     second->modelName = Defaults::ModelName::midjourney;
     second->setImageOutput(filledImage(1024, 2048, Qt::yellow));
@@ -49,12 +50,15 @@ TEST_F(HistoryStoreTest, SavedProjectsComeBackWithEveryFieldAndTheirPicturesOnDe
     EXPECT_EQ(a->size, QSizeF(768, 512));
     EXPECT_TRUE(Constants::sameTheme(a->theme(), themes.at(1)));
     EXPECT_EQ(a->modelName, Defaults::ModelName::_3dArt);
+    EXPECT_EQ(a->laterSteps, QStringList{"upscaled x4 to 3072x2048"});
+    EXPECT_EQ(a->generatedSize, QSize(768, 512));
     EXPECT_EQ(a->imageOutputName, first->imageOutputName);
     EXPECT_EQ(a->imageOutputPreviewName, first->imageOutputPreviewName);
     ASSERT_TRUE(a->imageInput);
     EXPECT_DOUBLE_EQ(a->imageInput->strength, 0.25);
     EXPECT_EQ(a->imageInput->imageName, first->imageInput->imageName);
     EXPECT_EQ(back->re_generate.at(1)->modelName, Defaults::ModelName::midjourney);
+    EXPECT_FALSE(back->re_generate.at(1)->generatedSize); // only a picture changed afterwards has one
 
     // Nothing is decoded until a screen asks; sizes are known without decoding.
     EXPECT_FALSE(a->storedImageOutput().isLoaded());
@@ -171,13 +175,15 @@ TEST_F(HistoryStoreTest, GenerationKeysDecodeWithTheirDefaultsAndRules)
              EXPECT_FALSE(m.imageOutputName);
          }},
         {"mistyped keys", {{"scale", "9"}, {"num_inference_steps", 2.5}, {"seed", true},
-                           {"width", "wide"}, {"prompt", 3}, {"isSeedRandom", 1}},
+                           {"width", "wide"}, {"prompt", 3}, {"isSeedRandom", 1},
+                           {"generated_size", QJsonObject{{"width", -512}, {"height", 512}}}},
          [](const Model &m) {
              EXPECT_EQ(m.scale, 7);
              EXPECT_EQ(m.num_inference_steps, 20);
              EXPECT_EQ(m.size.width(), 512);
              EXPECT_EQ(m.prompt, "");
              EXPECT_FALSE(m.isSeedRandom);
+             EXPECT_FALSE(m.generatedSize);
          }},
         {"anime", {{"model_name", "anythingv3"}},
          [](const Model &m) { EXPECT_EQ(m.modelName, Defaults::ModelName::anime); }},
