@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QImage>
+#include "lazyimage.h"
+
 #include <QString>
 #include <memory>
 
 namespace Constants {
 // A prompt theme from the content catalogue. Compared by value, without the picture.
 struct Theme {
-    QImage image;
+    LazyImage image;        // the theme's picture, decoded when first shown
     QString name;
     QString prompt;         // template; each "{text}" is replaced by the user's prompt
     QString negativePrompt; // template; each "{text}" is replaced by the user's negative prompt

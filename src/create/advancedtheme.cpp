@@ -32,7 +32,7 @@ public:
         if (role == NameRole)
             return theme->name;
         if (role == ImageRole)
-            return theme->image;
+            return theme->image.image().value_or(QImage());
         return {};
     }
 
@@ -65,7 +65,7 @@ const QList<Constants::ThemePtr> &AdvancedTheme::themes() const
 QImage AdvancedTheme::headerImage() const
 {
     const Constants::ThemePtr &theme = model()->theme();
-    return theme ? theme->image : QImage();
+    return theme ? theme->image.image().value_or(QImage()) : QImage();
 }
 
 void AdvancedTheme::loaded()

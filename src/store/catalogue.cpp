@@ -231,7 +231,7 @@ Constants::ThemePtr Catalogue::themeFromRow(qsizetype row) const
                 continue;
             }
             auto theme = std::make_shared<Constants::Theme>();
-            theme->image = QImage(picturePath(themePictureName(r)));
+            theme->image = LazyImage::fromFile(picturePath(themePictureName(r)));
             theme->name = names.at(r);
             theme->prompt = prompts.at(r);
             theme->negativePrompt = negatives.at(r);

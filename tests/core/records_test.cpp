@@ -85,7 +85,7 @@ TEST(ModelTest, ThemesCompareByValueWithoutPicture)
 {
     auto a = std::make_shared<Constants::Theme>(*themeNamed("3dArt"));
     auto b = std::make_shared<Constants::Theme>(*a);
-    b->image = QImage(4, 4, QImage::Format_RGB32);
+    b->image = LazyImage(QImage(4, 4, QImage::Format_RGB32));
     EXPECT_TRUE(Constants::sameTheme(a, b));
     b->cfgScale = 10;
     EXPECT_FALSE(Constants::sameTheme(a, b));

@@ -25,7 +25,7 @@ TEST(ShippedSamples, TheBundledCatalogueKeepsItsRulesAndHasEveryPicture)
     EXPECT_EQ(catalogue.problems(), QStringList());
     ASSERT_EQ(catalogue.themes().size(), 16);
     for (const Constants::ThemePtr &theme : catalogue.themes())
-        EXPECT_FALSE(theme->image.isNull()) << theme->name.toStdString();
+        EXPECT_TRUE(theme->image.image().has_value()) << theme->name.toStdString();
     for (const NamedPicture &chip : catalogue.styles() + catalogue.artists())
         EXPECT_FALSE(chip.picture.size().isEmpty()) << chip.name.toStdString();
     for (int n = 1; n <= 15; ++n)
