@@ -69,9 +69,10 @@ protected:
         dependencies.services.isConnected = [this] { return connected; };
         dependencies.journal = journal;
         dependencies.imageDirectory = dataDir.filePath(QStringLiteral("ArtImages"));
-        if (keepTransfers) {
+        {
             ResultServices &services = dependencies.services;
-            services.cancelRunning = nullptr;
+            if (keepTransfers)
+                services.cancelRunning = nullptr;
             const auto counted = [this](ResultServices::Completion done) {
                 return [this, done](std::optional<QImage> image, ServiceStatus status) {
                     ++answers;
