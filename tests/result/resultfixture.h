@@ -70,9 +70,10 @@ protected:
         dependencies.journal = journal;
         dependencies.imageDirectory = dataDir.filePath(QStringLiteral("ArtImages"));
         dependencies.waiting = waiting;
-        if (keepTransfers) {
+        {
             ResultServices &services = dependencies.services;
-            services.cancelRunning = nullptr;
+            if (keepTransfers)
+                services.cancelRunning = nullptr;
             const auto counted = [this](ResultServices::Completion done) {
                 return [this, done](std::optional<QImage> image, ServiceStatus status) {
                     ++answers;
