@@ -1,12 +1,12 @@
 // The reference of the start-up benchmark: a bare Qt Quick window of a phone's size with the
 // app's fonts and one line of text. Like `dreamloom --quit-at-first-frame`, it writes
-// "first frame" to standard output at its first frame and quits.
+// "first frame at T" to standard output at its first frame and quits.
+#include "firstframe.h"
 #include "fonts.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -27,10 +27,6 @@ int main(int argc, char **argv)
                        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
-        std::fputs("first frame\n", stdout);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
+    FirstFrame::quitAtIt(window);
     return QCoreApplication::exec();
 }

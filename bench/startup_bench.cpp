@@ -9,10 +9,11 @@
 #include "samplehistory.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 
 namespace
@@ -52,22 +53,27 @@ struct Fixture {
     Home large{dir.filePath("large"), largeHistory};
 };
 
-// Milliseconds from starting program to its "first frame" line; negative (with the benchmark
-// marked failed) when it did not come within 60 s or the process failed.
+// Milliseconds from starting program to its first frame, by the monotonic time the program wrote
+// in its "first frame at T" line (so a late read of the line on a busy machine adds nothing);
+// negative (with the benchmark marked failed) when it did not come within 60 s or the process failed.
 double firstFrameMs(benchmark::State &state, const QString &program, const QStringList &arguments,
                     const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    QElapsedTimer timer;
-    timer.start();
+    const auto started = std::chrono::steady_clock::now().time_since_epoch();
     process.start(program, arguments);
     QDeadlineTimer deadline(60000);
     while (!process.canReadLine() && !deadline.hasExpired() &&
            process.state() != QProcess::NotRunning)
         process.waitForReadyRead(int(deadline.remainingTime()));
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    const bool shown = process.canReadLine() && process.readLine() == "first frame\n";
+    static const QRegularExpression line(QStringLiteral("^first frame at (\\d+)\n$"));
+    const QRegularExpressionMatch match =
+        line.match(QString::fromLatin1(process.canReadLine() ? process.readLine() : QByteArray()));
+    const bool shown = match.hasMatch();
+    const double ms = double(match.captured(1).toLongLong() -
+                             std::chrono::duration_cast<std::chrono::microseconds>(started).count()) /
+                      1e3;
     if (!process.waitForFinished(30000))
         process.kill();
     if (!shown || process.exitCode() != 0) {

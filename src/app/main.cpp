@@ -5,6 +5,7 @@
 #include "defaults.h"
 #include "device.h"
 #include "editshowcase.h"
+#include "firstframe.h"
 #include "headlessedit.h"
 #include "headlessgenerate.h"
 #include "headlesshistory.h"
@@ -133,7 +134,7 @@ int main(int argc, char **argv)
     } else if (!options->screenshotFile.isEmpty()) {
         AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     } else if (options->quitAtFirstFrame) {
-        AppWindow::quitAtFirstFrame(window);
+        FirstFrame::quitAtIt(window);
     }
     return QCoreApplication::exec();
 }

@@ -55,7 +55,7 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        height: Math.min(tabBar.y, panel.y)
+        height: Math.min(waitingCount.visible ? waitingCount.y - 6 : tabBar.y, panel.y)
         clip: true
 
         Row {
@@ -102,6 +102,26 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+    }
+
+    // Requests kept until a connection comes, in a row of their own above the tabs.
+    Rectangle {
+        id: waitingCount
+        objectName: "waitingCount"
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: tabBar.top; bottomMargin: 6 }
+        width: waitingLabel.implicitWidth + 28
+        height: 30
+        radius: height / 2
+        color: Colors.color("Block")
+        visible: home.waitingText !== ""
+        Text {
+            id: waitingLabel
+            objectName: "waitingCountText"
+            anchors.centerIn: parent
+            text: home.waitingText
+            color: Colors.color("White")
+            font: Fonts.font("Gelion-Medium", 14)
+        }
     }
 
     KeyboardToolBar {

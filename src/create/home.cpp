@@ -3,11 +3,17 @@
 #include "modelmanager.h"
 #include "navigator.h"
 #include "promptrules.h"
+#include "waitingrequests.h"
 
 Home::Home(QObject *parent) : Home(ModelManager::shared(), Navigator::shared(), parent) {}
 
 Home::Home(ModelManager &manager, Navigator &navigator, QObject *parent)
-    : QObject(parent), m_manager(&manager), m_navigator(&navigator),
+    : Home(manager, navigator, WaitingRequests::shared(), parent)
+{
+}
+
+Home::Home(ModelManager &manager, Navigator &navigator, WaitingRequests &waiting, QObject *parent)
+    : QObject(parent), m_manager(&manager), m_navigator(&navigator), m_waiting(&waiting),
       m_themePickerShown(!manager._model->theme()), m_cardShown(manager._model->theme() != nullptr)
 {
     NotificationCenter &center = manager.notifications();
@@ -19,11 +25,21 @@ Home::Home(ModelManager &manager, Navigator &navigator, QObject *parent)
     observe(QStringLiteral("home.promptSearch.discard"), &Home::discardTool);
     observe(changeName(ChangeKind::themeSelect), &Home::themeChange);
     observe(changeName(ChangeKind::themeDeselect), &Home::themeChange);
+    connect(m_waiting, &WaitingRequests::countChanged, this, &Home::waitingTextChanged);
     center.addObserver(QStringLiteral("home.tabSegment.switch"), this,
                        [this](const Notification &notification) {
                            if (const auto index = notification.position())
                                tabSegmentSwitch(int(*index));
                        });
+}
+
+QString Home::waitingText() const
+{
+    const int count = m_waiting->count();
+    if (count == 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 request waits for a connection")
+                      : QStringLiteral("%1 requests wait for a connection").arg(count);
 }
 
 template <typename T>

@@ -5,6 +5,7 @@
 
 class ModelManager;
 class Navigator;
+class WaitingRequests;
 
 // The home screen's controller: generate, the advanced screen and the settings, which parts of
 // the screen show (the keyboard and panel choreography: the view only animates these
@@ -25,6 +26,8 @@ class Home : public QObject {
     Q_PROPERTY(bool cardShown READ cardShown NOTIFY choreographyChanged)
     // 0 create, 1 discover, 2 your arts.
     Q_PROPERTY(int currentTab READ currentTab NOTIFY currentTabChanged)
+    // How many requests wait for a connection, in words; empty when none waits.
+    Q_PROPERTY(QString waitingText READ waitingText NOTIFY waitingTextChanged)
 public:
     static inline const QString emptyPromptMessage =
         QStringLiteral("Please enter a prompt to create.");
@@ -35,6 +38,7 @@ public:
 
     explicit Home(QObject *parent = nullptr);
     Home(ModelManager &manager, Navigator &navigator, QObject *parent = nullptr);
+    Home(ModelManager &manager, Navigator &navigator, WaitingRequests &waiting, QObject *parent = nullptr);
 
     bool toolsShown() const { return m_toolsShown; }
     qreal keyToolBottom() const { return m_keyToolBottom; }
@@ -43,6 +47,7 @@ public:
     bool keywordsShown() const { return m_keywordsShown; }
     bool cardShown() const { return m_cardShown; }
     int currentTab() const { return m_currentTab; }
+    QString waitingText() const;
 
     // Opens the result screen on a new project holding a copy of the current model, or shows
     // the message for a blank prompt (nothing but white space). Returns whether the result screen
@@ -70,6 +75,7 @@ signals:
     void editingEnded();
     void choreographyChanged();
     void currentTabChanged();
+    void waitingTextChanged();
 
 private:
     void themeChange();
@@ -80,6 +86,7 @@ private:
 
     ModelManager *m_manager;
     Navigator *m_navigator;
+    WaitingRequests *m_waiting;
     bool m_toolsShown = false;
     qreal m_keyToolBottom = 0;
     bool m_panelShown = false;

@@ -288,15 +288,35 @@ Rectangle {
             }
         }
 
-        ResultButton {
-            objectName: "cancelButton"
-            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
-                      bottomMargin: 24 }
-            text: qsTr("Cancel")
-            opacity: result.cancelVisible ? 1 : 0
-            enabled: result.cancelVisible
-            Behavior on opacity { NumberAnimation { duration: result.cancelVisible ? 500 : 250 } }
-            onTapped: result.cancel()
+        // The request waits for a connection: said over the loading look.
+        Text {
+            objectName: "waitingText"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 88 }
+            visible: result.waiting
+            text: qsTr("Waiting for a connection…")
+            color: Colors.color("White")
+            style: Text.Outline
+            styleColor: Qt.rgba(0, 0, 0, 0.5)
+            font: Fonts.font("Gelion-Medium", 17)
+        }
+
+        Row {
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 24 }
+            spacing: 12
+            ResultButton {
+                objectName: "cancelButton"
+                text: qsTr("Cancel")
+                opacity: result.cancelVisible ? 1 : 0
+                enabled: result.cancelVisible
+                Behavior on opacity { NumberAnimation { duration: result.cancelVisible ? 500 : 250 } }
+                onTapped: result.cancel()
+            }
+            ResultButton {
+                objectName: "keepWaitingButton"
+                text: qsTr("Wait at Home")
+                visible: result.waiting
+                onTapped: result.keepWaiting()
+            }
         }
     }
 

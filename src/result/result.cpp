@@ -14,6 +14,7 @@
 #include "resultlabels.h"
 #include "savemenu.h"
 #include "sharesheet.h"
+#include "waitingrequests.h"
 
 #include <QPointer>
 
@@ -73,6 +74,8 @@ Result::Result(ModelManager &manager, Dependencies dependencies, QObject *parent
         if (m_dependencies.ratingCheck)
             m_dependencies.ratingCheck(this);
     });
+    if (m_dependencies.waiting)
+        connect(m_dependencies.waiting, &WaitingRequests::countChanged, this, &Result::waitingChanged);
     m_saveMenu->onSavedOk = [this] {
         if (m_mode != Mode::Onboarding)
             return;
@@ -205,26 +208,27 @@ void Result::startGeneration(bool createNew, bool sendKept)
     m_isCreateNew = createNew;
     const ModelPtr model = m_project->currentModel();
     const quint64 ticket = ++m_ticket;
-    QPointer<Result> self(this);
-    auto request = [&](const ModelPtr &generation, ServiceCompletion completion) {
-        if (!m_journaled)
-            m_services.requestGeneration(generation, std::move(completion));
-        else if (sendKept)
-            m_journaled->sendAgain(generation, std::move(completion));
-        else
-            m_journaled->request(generation, std::move(completion));
+    ServiceCompletion completion = outcomeHandler(ticket, model, createNew);
+    if (!m_journaled)
+        m_services.requestGeneration(model, std::move(completion));
+    else if (sendKept)
+        m_journaled->sendAgain(model, std::move(completion));
+    else
+        m_journaled->request(model, std::move(completion));
+}
+
+ServiceCompletion Result::outcomeHandler(quint64 ticket, const ModelPtr &model, bool createNew)
+{
+    return [self = QPointer(this), ticket, project = m_project, model, createNew](std::optional<QImage> image,
+                                                                                  ServiceStatus status) {
+        if (self) {
+            self->generationOutcome(ticket, model, std::move(image), status, createNew);
+            return;
+        }
+        // The screen is gone; the picture still belongs to its generation.
+        if (image && project->re_generate.contains(model))
+            model->setImageOutput(std::move(image));
     };
-    request(
-        model, [self, ticket, project = m_project, model, createNew](std::optional<QImage> image,
-                                                                     ServiceStatus status) {
-            if (self) {
-                self->generationOutcome(ticket, model, std::move(image), status, createNew);
-                return;
-            }
-            // The screen is gone; the picture still belongs to its generation.
-            if (image && project->re_generate.contains(model))
-                model->setImageOutput(std::move(image));
-        });
 }
 
 void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
@@ -241,7 +245,10 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
     m_isCreateNew.reset();
     if (!image) {
         const Failure failure = failureFor(status);
-        recheckHosts(ticket, [this, failure] { showFailure(failure); }, createNew);
+        recheckHosts(ticket, [this, ticket, model, status, createNew, failure] {
+            if (!waitForConnection(ticket, model, status, createNew))
+                showFailure(failure);
+        }, createNew);
         return;
     }
     setNeedDismiss(false);
@@ -284,7 +291,8 @@ void Result::recheckHosts(quint64 ticket, std::function<void()> sameHost, bool c
                             createNew](const QString &host, int which) {
         if (which != 0 || !self || self->m_ticket != ticket || self->m_state == State::Closed)
             return;
-        if (host == self->m_services.hostURL()) {
+        // No answer from the configuration host either: nothing says the service moved.
+        if (host == self->m_services.hostURL() || host == StableDiffusion::normalizeHost({})) {
             sameHost();
             return;
         }
@@ -503,6 +511,11 @@ void Result::close()
 void Result::cancel()
 {
     ++m_ticket; // whatever is still under way no longer steers the screen
+    if (waiting()) {
+        // The waiting request is given up: its entry ends.
+        m_dependencies.waiting->forget(m_journaled.get(), m_waitingModel);
+        m_journaled->discard(m_waitingModel);
+    }
     if (m_services.cancelRunning)
         m_services.cancelRunning();
     if (m_needDismiss) {
@@ -568,8 +581,11 @@ void Result::dismiss(bool animated)
         return;
     m_manager._openProject.reset();
     // Left without saving: the work is given up (a save took the entries over already).
-    if (m_journaled)
+    if (m_journaled) {
+        if (m_dependencies.waiting)
+            m_dependencies.waiting->forget(m_journaled.get());
         std::exchange(m_journaled, nullptr)->discard();
+    }
     m_loopDelayTimer.stop();
     m_flickerTimer.stop();
     m_cancelTimer.stop();

@@ -16,6 +16,7 @@
 
 class JournaledGeneration;
 class Journal;
+class WaitingRequests;
 class SaveMenu;
 class PhotoLibrary;
 class ShareSheet;
@@ -47,6 +48,8 @@ class Result : public QObject {
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY toolsChanged)
     Q_PROPERTY(bool favourite READ favourite NOTIFY favouriteChanged)
     Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
+    // The current generation's request waits for a connection.
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
     Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
     Q_PROPERTY(LoadingProgress *progress READ progress CONSTANT)
@@ -84,6 +87,9 @@ public:
         // Keeps the screen's generation requests until their pictures are saved (may be empty).
         std::shared_ptr<Journal> journal;
         QString imageDirectory; // where the history keeps its pictures
+        // Holds kept requests that could not reach the service until a connection comes (may be
+        // empty: such a request fails).
+        WaitingRequests *waiting = nullptr;
     };
 
     // The app's screen: the shared state, the real services and the platform's library/sheet.
@@ -119,6 +125,7 @@ public:
     bool canUpscale() const { return m_canUpscale; }
     bool canDelete() const { return m_canDelete; }
     bool cancelVisible() const { return m_cancelVisible; }
+    bool waiting() const;
     bool ratingPending() const { return m_ratingTimer.isActive(); }
     bool onboardingFinished() const { return m_onboardingFinished; }
     bool loopRunning() const { return m_flickerTimer.isActive(); }
@@ -147,6 +154,9 @@ public:
     Q_INVOKABLE void doneHistory();
     Q_INVOKABLE void close();
     Q_INVOKABLE void cancel();
+    // Leaves the screen while its request waits: the request waits on, and the project is saved
+    // into the history once nothing of it waits any more.
+    Q_INVOKABLE void keepWaiting();
     // Asks, as "Done" does, whether to save the first picture, then ends the onboarding.
     Q_INVOKABLE void finishOnboarding();
     Q_INVOKABLE void save(const QRectF &anchor = {});
@@ -169,6 +179,7 @@ signals:
     void fileSizeTextChanged();
     void toolsChanged();
     void cancelVisibleChanged();
+    void waitingChanged();
     // The view leaves the screen this way.
     void closeRequested(Result::CloseStyle style, bool animated);
     void editRequested();
@@ -189,6 +200,13 @@ private:
     void resumeWork();
     // Saves the project; the journal's entries for it end once it is on the disk.
     void saveProject();
+    static void saveProject(ModelManager &manager, const ProjectPtr &project,
+                            std::shared_ptr<JournaledGeneration> journaled, const QString &imageDirectory);
+    // Where the outcome of the current generation's request goes.
+    ServiceCompletion outcomeHandler(quint64 ticket, const ModelPtr &model, bool createNew);
+    // A request kept in the journal that could not reach the service waits for a connection;
+    // false when it cannot wait.
+    bool waitForConnection(quint64 ticket, const ModelPtr &model, const ServiceStatus &status, bool createNew);
     void generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
                            const ServiceStatus &status, bool createNew);
     Failure failureFor(const ServiceStatus &status) const;
@@ -261,6 +279,7 @@ private:
     bool m_canDelete = false;
 
     std::shared_ptr<JournaledGeneration> m_journaled;
+    ModelPtr m_waitingModel; // the generation whose request was last left waiting
     RegenerationStrip *m_strip;
     ResultAlertStack *m_alerts;
     SaveMenu *m_saveMenu;

@@ -7,6 +7,7 @@
 #include "preferencekeys.h"
 #include "preferencesstore.h"
 #include "sharesheet.h"
+#include "waitingrequests.h"
 
 Result::Dependencies Result::standardDependencies()
 {
@@ -15,6 +16,7 @@ Result::Dependencies Result::standardDependencies()
     const auto store = HistoryStore::shared();
     dependencies.journal = std::make_shared<Journal>(store->dataDirectory());
     dependencies.imageDirectory = store->imageDirectory();
+    dependencies.waiting = &WaitingRequests::shared();
     dependencies.ratingCheck = [](QObject *presenter) { Navigator::shared().checkRating(presenter); };
     dependencies.markOnboarded = [] {
         auto preferences = PreferencesStore::shared();

@@ -1,19 +1,66 @@
-// The result screen's work kept in the journal: saved, given up, or taken over after the app ended.
+// The result screen's work kept in the journal: saved, given up, waiting for a connection, or
+// taken over after the app ended.
 #include "result.h"
 
 #include "journaledgeneration.h"
 #include "restoredwork.h"
+#include "waitingrequests.h"
 
 #include <QPointer>
 
 void Result::saveProject()
 {
-    const std::shared_ptr<JournaledGeneration> journaled = std::exchange(m_journaled, nullptr);
-    m_manager.saveProject(m_project, [journaled, pictures = m_dependencies.imageDirectory](bool written) {
+    saveProject(m_manager, m_project, std::exchange(m_journaled, nullptr), m_dependencies.imageDirectory);
+}
+
+void Result::saveProject(ModelManager &manager, const ProjectPtr &project,
+                         std::shared_ptr<JournaledGeneration> journaled, const QString &imageDirectory)
+{
+    manager.saveProject(project, [journaled = std::move(journaled), imageDirectory](bool written) {
         // A save that failed leaves the entries: the next start offers the work again.
         if (written && journaled)
-            journaled->stored(pictures);
+            journaled->stored(imageDirectory);
     });
+}
+
+bool Result::waiting() const
+{
+    return m_waitingModel && m_dependencies.waiting && m_dependencies.waiting->waits(m_waitingModel);
+}
+
+bool Result::waitForConnection(quint64 ticket, const ModelPtr &model, const ServiceStatus &status, bool createNew)
+{
+    if (!m_dependencies.waiting || !m_journaled || !JournaledGeneration::mendable(status) || !m_journaled->keeps(model))
+        return false;
+    m_progress->clear();
+    m_waitingModel = model;
+    m_dependencies.waiting->wait(m_journaled, model, outcomeHandler(ticket, model, createNew));
+    m_cancelTimer.stop();
+    setCancelVisible(true);
+    return true;
+}
+
+void Result::keepWaiting()
+{
+    if (!waiting())
+        return;
+    const std::shared_ptr<JournaledGeneration> journaled = std::exchange(m_journaled, nullptr);
+    m_dependencies.waiting->finishWithout(journaled, [&manager = m_manager, project = m_project, journaled,
+                                                      taken = std::exchange(m_taken, std::nullopt),
+                                                      pictures = m_dependencies.imageDirectory] {
+        // A regeneration in place that did not come back leaves the picture its generation had;
+        // other generations whose request ended without a picture go; what came back is saved.
+        if (taken && !taken->model->storedImageOutput().isPresent())
+            taken->model->setImageOutput(taken->picture);
+        project->re_generate.removeIf([](const ModelPtr &model) { return !model->storedImageOutput().isPresent(); });
+        if (project->re_generate.isEmpty()) {
+            journaled->discard();
+            return;
+        }
+        project->index = std::clamp<qint64>(project->index, 0, project->re_generate.size() - 1);
+        saveProject(manager, project, journaled, pictures);
+    });
+    dismiss(true);
 }
 
 void Result::resumeWork()

@@ -79,7 +79,8 @@ const QList<Option> &optionTable()
                &AppOptions::screenshotFile),
         flag("quit-at-first-frame",
              QStringLiteral("Quit as soon as the window shows its first frame, writing \"first "
-                            "frame\" to standard output (a start-up measure)."),
+                            "frame at T\" to standard output, T being the monotonic clock in "
+                            "microseconds (a start-up measure)."),
              &AppOptions::quitAtFirstFrame),
         option("page",
                QStringLiteral("With --screenshot: the screen to render (%1; default create).")

@@ -18,7 +18,6 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Dreamloom_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Dreamloom_CreatePlugin)
@@ -97,17 +96,6 @@ void screenshotAndQuit(QQuickWindow *window, const QString &path, const QString 
                 qWarning("cannot write the screenshot to %s", qPrintable(path));
             QCoreApplication::exit(saved ? 0 : 1);
         });
-    });
-}
-
-void quitAtFirstFrame(QQuickWindow *window)
-{
-    auto *once = new QObject(window);
-    QObject::connect(window, &QQuickWindow::frameSwapped, once, [once] {
-        delete once;
-        std::fputs("first frame\n", stdout);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
     });
 }
 } // namespace AppWindow

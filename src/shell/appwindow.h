@@ -21,8 +21,4 @@ void resizeToFit(QQuickWindow *window, QSize size);
 // quits the application with 0, or 1 when the file could not be written.
 void screenshotAndQuit(QQuickWindow *window, const QString &path,
                        const QString &page = QStringLiteral("create"));
-
-// At the window's first frame, writes "first frame" to standard output and quits the
-// application with 0.
-void quitAtFirstFrame(QQuickWindow *window);
 } // namespace AppWindow

@@ -92,6 +92,11 @@ ServiceCompletion JournaledGeneration::keeping(const Journal::Claim *entry, Serv
     };
 }
 
+bool JournaledGeneration::keeps(const ModelPtr &model) const
+{
+    return std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.generation == model.get(); });
+}
+
 void JournaledGeneration::adopt(const ModelPtr &model, Journal::ClaimPtr claim)
 {
     m_kept.push_back({model.get(), std::move(claim)});

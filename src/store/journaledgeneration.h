@@ -29,6 +29,8 @@ public:
     void discard(const ModelPtr &model = nullptr);
     // Whether a request waits in the journal.
     bool kept() const { return !m_kept.empty(); }
+    // Whether the request of model waits in the journal.
+    bool keeps(const ModelPtr &model) const;
     // Takes over the entry of a generation restored from the journal (see RestoredWork).
     void adopt(const ModelPtr &model, Journal::ClaimPtr claim);
     // Sends the adopted entry of model again as it was kept (its seed among its parameters); the

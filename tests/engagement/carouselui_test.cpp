@@ -37,10 +37,14 @@ TEST(CarouselUi, FirstDisplayRestsOnTheFirstSampleCentred)
         ASSERT_TRUE(waitUntil([&] {
             return (cell = findItem(carousel, QLatin1String(firstCell))) != nullptr;
         }));
-        QTest::qWait(300); // pictures and fonts have come in: nothing moves any more
-        const qreal cellCentre = cell->mapToScene({cell->width() / 2, 0}).x();
+        const auto cellCentre = [&] { return cell->mapToScene({cell->width() / 2, 0}).x(); };
         const qreal stripCentre = carousel->mapToScene({carousel->width() / 2, 0}).x();
-        EXPECT_NEAR(cellCentre, stripCentre, 0.5);
+        // Pictures and fonts come in and move the cells until the strip rests with the first
+        // one centred.
+        waitUntil([&] {
+            return !carousel->property("moving").toBool() && std::abs(cellCentre() - stripCentre) <= 0.5;
+        });
+        EXPECT_NEAR(cellCentre(), stripCentre, 0.5);
         EXPECT_EQ(find(window, "onboardingPrompt")->property("text").toString(), samples.at(0).prompt);
     }
     PreferencesStore::setShared(preferences);

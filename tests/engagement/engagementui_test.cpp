@@ -26,27 +26,34 @@ QString text(QQuickItem *item)
     return item ? item->property("text").toString() : QString();
 }
 
-// The onboarding's screen on top, once its stack has settled.
-QString onboardingScreen(QQuickWindow *window)
+// Whether the onboarding's stack comes to rest with that screen on top.
+bool onboardingShows(QQuickWindow *window, const char *screen)
 {
-    QQuickItem *stack = find(window, "onboardingStack");
-    if (!stack || !waitUntil([&] { return !stack->property("busy").toBool(); }, 10000))
-        return {};
-    return stack->property("currentItem").value<QQuickItem *>()->objectName();
+    return waitUntil([&] {
+        QQuickItem *stack = find(window, "onboardingStack");
+        return stack && !stack->property("busy").toBool()
+               && stack->property("currentItem").value<QQuickItem *>()->objectName() == QLatin1String(screen);
+    }, 10000);
 }
 
-bool tapSettled(QQuickWindow *window, const char *name)
+// Whether the alert card comes and grows into place.
+bool alertCardInPlace(QQuickWindow *window)
 {
-    const bool tapped = tapWhenShown(window, name);
-    QTest::qWait(400);
-    return tapped;
+    QQuickItem *card = shownItem(window, "alertCard", 15000);
+    return card && waitUntil([&] { return card->scale() == 1; });
+}
+
+// Whether a rating card comes within ms: checking that none does waits that long.
+bool ratingCardWithin(QQuickWindow *window, int ms)
+{
+    return waitUntil([&] { return find(window, "ratingCard") != nullptr; }, ms);
 }
 
 // From the first page to the prompt page, a prompt typed there and "Generate".
 void writeAndGenerate(QQuickWindow *window, const QByteArray &prompt)
 {
     ASSERT_TRUE(tapWhenShown(window, "continueButton"));
-    ASSERT_EQ(onboardingScreen(window), "onboardingPromptPage");
+    ASSERT_TRUE(onboardingShows(window, "onboardingPromptPage"));
     QQuickItem *input = shownItem(window, "onboardingPromptInput");
     ASSERT_TRUE(input);
     tap(window, input);
@@ -99,7 +106,7 @@ TEST(EngagementUi, FirstRunThroughEditAdjustAndFinishEndsOnHomeWithNothingLost)
     writeAndGenerate(window, "a lighthouse at dusk");
 
     // THEN the result screen, on the onboarding, shows the first picture
-    ASSERT_EQ(onboardingScreen(window), "resultPage");
+    ASSERT_TRUE(onboardingShows(window, "resultPage"));
     auto *result = pageController<Result>(window, "resultPage");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->mode(), Result::Mode::Onboarding);
@@ -116,24 +123,24 @@ TEST(EngagementUi, FirstRunThroughEditAdjustAndFinishEndsOnHomeWithNothingLost)
                   {"adjustButton", "advancedPage", "discardButton"}};
     for (const auto &visit : visits) {
         SCOPED_TRACE(visit.button);
-        ASSERT_TRUE(tapSettled(window, visit.button));
-        EXPECT_EQ(onboardingScreen(window), visit.screen);
+        ASSERT_TRUE(tapWhenShown(window, visit.button));
+        ASSERT_TRUE(onboardingShows(window, visit.screen));
         EXPECT_TRUE(onboarding->isAncestorOf(find(window, visit.screen)));
-        ASSERT_TRUE(tapSettled(window, visit.back));
-        EXPECT_EQ(onboardingScreen(window), "resultPage");
+        ASSERT_TRUE(tapWhenShown(window, visit.back));
+        EXPECT_TRUE(onboardingShows(window, "resultPage"));
     }
     EXPECT_EQ(find(window, "navigation")->property("depth").toInt(), 1); // nothing behind it
 
     // The rating timer runs out inside the onboarding: no card over it.
     ASSERT_TRUE(waitUntil([&] { return !result->ratingPending(); }, 8000));
-    QTest::qWait(300);
-    EXPECT_FALSE(find(window, "ratingCard"));
+    EXPECT_FALSE(ratingCardWithin(window, 300));
 
     // WHEN "Finish"
     // THEN it asks, as "Done" does, whether to save; "Save" keeps the picture and ends it
-    ASSERT_TRUE(tapSettled(window, "finishButton"));
+    ASSERT_TRUE(tapWhenShown(window, "finishButton"));
+    ASSERT_TRUE(alertCardInPlace(window));
     EXPECT_TRUE(find(window, "onboarding"));
-    ASSERT_TRUE(tapSettled(window, "choice_Save"));
+    ASSERT_TRUE(tapWhenShown(window, "choice_Save"));
     ASSERT_TRUE(waitUntil([&] { return find(window, "onboarding") == nullptr; }));
     EXPECT_TRUE(preferences->flag(PreferenceKeys::didOnboard));
     ModelManager::shared().waitForSaves();
@@ -143,8 +150,7 @@ TEST(EngagementUi, FirstRunThroughEditAdjustAndFinishEndsOnHomeWithNothingLost)
     EXPECT_EQ(find(window, "navigation")->property("depth").toInt(), 1);
     EXPECT_EQ(currentPage(window)->objectName(), "homePage");
     EXPECT_TRUE(ModelManager::shared()._model->prompt.isEmpty());
-    QTest::qWait(500);
-    EXPECT_FALSE(find(window, "ratingCard"));
+    EXPECT_FALSE(ratingCardWithin(window, 500));
 }
 
 TEST(EngagementUi, AWithheldPromptGoesBackToTheOnboardingsPromptWithItsText)
@@ -162,14 +168,13 @@ TEST(EngagementUi, AWithheldPromptGoesBackToTheOnboardingsPromptWithItsText)
     ASSERT_TRUE(waitUntil([&] { return onboarding->mapToScene({0, 0}).y() == 0; })); // slid in
 
     writeAndGenerate(window, "a stormy sea");
-    ASSERT_TRUE(shownItem(window, "alertCard", 15000));
-    QTest::qWait(400); // the card grows into place
-    ASSERT_TRUE(tapSettled(window, "choice_Edit Prompt"));
+    ASSERT_TRUE(onboardingShows(window, "resultPage")); // a moving stack takes no taps
+    ASSERT_TRUE(alertCardInPlace(window));
+    ASSERT_TRUE(tapWhenShown(window, "choice_Edit Prompt"));
 
-    EXPECT_EQ(onboardingScreen(window), "onboardingPromptPage");
+    EXPECT_TRUE(onboardingShows(window, "onboardingPromptPage"));
     EXPECT_EQ(text(find(window, "onboardingPromptInput")), "a stormy sea");
     EXPECT_EQ(ModelManager::shared()._model->prompt, "a stormy sea");
     EXPECT_FALSE(PreferencesStore::shared()->flag(PreferenceKeys::didOnboard));
-    QTest::qWait(500);
-    EXPECT_FALSE(find(window, "ratingCard"));
+    EXPECT_FALSE(ratingCardWithin(window, 500));
 }

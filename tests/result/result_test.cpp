@@ -121,6 +121,7 @@ TEST_F(ResultFixture, AgainThenCancelRestoresTheProjectAndKeepsItsPicture)
     const QImage aPicture = *a->imageOutput();
 
     service->queueFault("/txt2img", {.delayMs = 1500});
+    const int answered = answers;
     result->again();
     ASSERT_EQ(project->re_generate.size(), 2);
     const ModelPtr aPrime = project->re_generate.first();
@@ -139,7 +140,7 @@ TEST_F(ResultFixture, AgainThenCancelRestoresTheProjectAndKeepsItsPicture)
     EXPECT_EQ(project->index, 0);
     EXPECT_EQ(advanced.size(), 1);
     // Whatever the abandoned request still brings never lands on the generation shown before.
-    QTest::qWait(2000);
+    ASSERT_TRUE(waitUntil([&] { return answers == answered + 1; })); // its answer has come
     EXPECT_EQ(project->re_generate, QList<ModelPtr>{a});
     EXPECT_EQ(a->imageOutput()->cacheKey(), aPicture.cacheKey());
     EXPECT_TRUE(showsPicture(*result)); // the loading loop shows A again

@@ -69,9 +69,11 @@ protected:
         dependencies.services.isConnected = [this] { return connected; };
         dependencies.journal = journal;
         dependencies.imageDirectory = dataDir.filePath(QStringLiteral("ArtImages"));
-        if (keepTransfers) {
+        dependencies.waiting = waiting;
+        {
             ResultServices &services = dependencies.services;
-            services.cancelRunning = nullptr;
+            if (keepTransfers)
+                services.cancelRunning = nullptr;
             const auto counted = [this](ResultServices::Completion done) {
                 return [this, done](std::optional<QImage> image, ServiceStatus status) {
                     ++answers;
@@ -125,6 +127,8 @@ protected:
     bool connected = true;
     // When set, the screens keep their requests in it.
     std::shared_ptr<Journal> journal;
+    // When set, kept requests that cannot reach the service wait in it.
+    WaitingRequests *waiting = nullptr;
     // With keepTransfers, a cancel does not stop the transfer under way, so its answer reaches
     // the screen late; answers counts the answers the services delivered.
     bool keepTransfers = false;

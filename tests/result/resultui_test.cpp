@@ -2,7 +2,8 @@
 // home -> prompt -> Generate -> the picture -> Again -> "Done" -> "Save" -> the project in
 // "data.json"; double clicks start one request, and faded-out controls take no clicks. The
 // loading look and its loop; the strip's companion row; the reveal of a picture moves nothing;
-// "Copy recipe".
+// "Copy recipe". A request that cannot reach the service waits, is counted at home and cancelled.
+#include "journal.h"
 #include "localserviceapp.h"
 #include "navigator.h"
 #include "pasteboard.h"
@@ -12,6 +13,7 @@
 #include "recipe.h"
 #include "result.h"
 #include "returninguser.h"
+#include "waitingrequests.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -308,4 +310,53 @@ TEST_F(ResultUi, TheProgressAndThePictureSoFarTakeTheLoadingFramesPlace)
     EXPECT_FALSE(find(window, "progressPanel"));
     EXPECT_FALSE(find(window, "progressPreview"));
     EXPECT_FALSE(result->progress()->active());
+}
+
+// A request that cannot reach the service (stopped) says it waits; left waiting, the home screen
+// counts it until the service is back and a path sends it, and its project is saved; cancelled,
+// its entry ends.
+TEST_F(ResultUi, AWaitingRequestIsSaidCountedAndCancelled)
+{
+    const quint16 port = app.service->port();
+    const Journal journal(HistoryStore::shared()->dataDirectory()); // the app's
+    // The navigation stack takes no taps while a screen slides in or out.
+    const auto settled = [&] { return waitUntil([&] { return !find(window, "navigation")->property("busy").toBool(); }); };
+    const auto waitsOnScreen = [&] {
+        if (!tapWhenShown(window, "generateButton"))
+            return false;
+        QQuickItem *text = shownItem(window, "waitingText", 15000);
+        return text && fullyShown(text) && settled();
+    };
+    app.service->stop();
+    ASSERT_TRUE(typePrompt("a lighthouse offline"));
+    ASSERT_TRUE(waitsOnScreen());
+    EXPECT_EQ(find(window, "waitingText")->property("text").toString(), QStringLiteral("Waiting for a connection…"));
+    EXPECT_EQ(find(window, "alertCard"), nullptr);
+
+    EXPECT_EQ(journal.count(), 1);
+    ASSERT_TRUE(tapWhenShown(window, "keepWaitingButton"));
+    ASSERT_TRUE(waitUntil([&] { return currentPage(window)->objectName() == QStringLiteral("homePage"); }));
+    ASSERT_TRUE(shownItem(window, "waitingCount"));
+    EXPECT_EQ(find(window, "waitingCountText")->property("text").toString(),
+              QStringLiteral("1 request waits for a connection"));
+
+    app.service = LocalService::start(app.settings, {.port = port, .testControl = true});
+    ASSERT_TRUE(app.service);
+    WaitingRequests::shared().sendAll(); // as when the monitor reports a path
+    EXPECT_EQ(find(window, "waitingCount"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return journal.count() == 0; }, 15000));
+    EXPECT_FALSE(ModelManager::shared().waitForSaves());
+    QFile history(app.store->historyFilePath());
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(history.readAll().contains("a lighthouse offline"));
+    EXPECT_EQ(app.service->requestCount("/txt2img"), 1);
+
+    app.service->stop();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(typePrompt("a harbour offline"));
+    ASSERT_TRUE(waitsOnScreen());
+    ASSERT_TRUE(tapWhenShown(window, "cancelButton"));
+    ASSERT_TRUE(waitUntil([&] { return currentPage(window)->objectName() == QStringLiteral("homePage"); }));
+    EXPECT_EQ(find(window, "waitingCount"), nullptr);
+    EXPECT_EQ(journal.count(), 0);
 }

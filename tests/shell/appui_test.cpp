@@ -93,7 +93,8 @@ TEST(AppUi, APromptOfWhiteSpaceMakesNoPictureOnAnyScreen)
         }
         QQuickItem *page = shownItem(window, screen.page);
         ASSERT_TRUE(page);
-        QTest::qWait(500); // the page's entrance
+        QQuickItem *stack = find(window, screen.onboarding ? "onboardingStack" : "navigation");
+        ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); })); // the page's entrance
         QQuickItem *input = findItem(page, QLatin1String(screen.input));
         QQuickItem *generate = findItem(page, QLatin1String(screen.generate));
         ASSERT_TRUE(input && generate);
@@ -106,7 +107,9 @@ TEST(AppUi, APromptOfWhiteSpaceMakesNoPictureOnAnyScreen)
         QQuickItem *message = shownItem(window, screen.message);
         ASSERT_TRUE(message);
         EXPECT_TRUE(showsText(message, QStringLiteral("Please enter a prompt to create.")));
-        QTest::qWait(300); // a request would be on its way by now
+        // A request would be on its way within this time.
+        const auto requested = [&] { return find(window, "resultPage") || app.service->requestCount("/txt2img"); };
+        EXPECT_FALSE(waitUntil(requested, 300));
         EXPECT_EQ(find(window, "resultPage"), nullptr);
         EXPECT_EQ(ModelManager::shared()._openProject, nullptr);
         EXPECT_EQ(app.service->requestCount("/txt2img"), 0);

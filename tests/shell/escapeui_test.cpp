@@ -17,7 +17,7 @@ bool gone(QQuickWindow *window, const char *name)
 }
 void escape(QQuickWindow *window)
 {
-    QTest::qWait(600); // what came in has settled
+    ASSERT_TRUE(waitForStill(window)); // what came in has settled
     QTest::keyClick(window, Qt::Key_Escape);
 }
 

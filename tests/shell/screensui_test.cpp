@@ -34,7 +34,8 @@ protected:
         QQuickItem *item = nullptr;
         if (!waitUntil([&] { return (item = findItem(within, QLatin1String(name))) && fullyShown(item); }))
             return false;
-        QTest::qWait(600); // the sheets slide in for half a second
+        if (!waitForStill(window)) // the sheets slide in for half a second
+            return false;
         tap(window, item);
         return true;
     }

@@ -18,13 +18,14 @@ struct LocalServiceApp {
     std::shared_ptr<HistoryStore> store = std::make_shared<HistoryStore>(
         data.filePath("Dreamloom"), preferences, [] { return QList<Constants::ThemePtr>(); });
     std::unique_ptr<LocalService> service;
+    DeploymentSettings settings; // the service's, once started
 
     // Makes the history the app's own and starts the service; whether the service started and
     // the client found both of its hosts there.
     bool start(LocalService::Options options = {})
     {
         ModelManager::setDefaultPersistence(store);
-        DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
+        settings = DeploymentSettings::generateLocal(QString());
         service = LocalService::start(settings, options);
         if (!service)
             return false;

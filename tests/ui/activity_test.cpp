@@ -27,7 +27,8 @@ TEST(Activity, RestsAfterItsDelayWakesOnInputAndTheParticlesFollow)
     field.setSize({200, 400});
     const int first = field.rowCount();
     EXPECT_GT(first, 0) << "the first batch comes with the first layout";
-    waitUntil([] { return false; }, 1200);
+    const auto batchWithin = [&](int ms) { return waitUntil([&] { return field.rowCount() != first; }, ms); };
+    EXPECT_FALSE(batchWithin(1200));
     EXPECT_EQ(field.rowCount(), first);
     field.setRunning(true);
     EXPECT_TRUE(waitUntil([&] { return field.rowCount() > first; }, 2000));

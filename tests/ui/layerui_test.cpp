@@ -69,13 +69,9 @@ protected:
         QQuickItem *stack = find(window, "navigation");
         return waitUntil([&] { return !stack->property("busy").toBool(); }, 10000);
     }
-    // A tap at the centre of the visible item of that name, once it has faded in.
-    bool tapControl(const char *name)
-    {
-        const bool tapped = tapWhenShown(window, name);
-        QTest::qWait(350); // what the tap set off: a card's page, a panel's slide
-        return tapped;
-    }
+    // A tap at the centre of the visible item of that name, once it has faded in; true once
+    // what it set off (a card's page, a panel's slide) has come to rest.
+    bool tapControl(const char *name) { return tapWhenShown(window, name) && waitForStill(window); }
     // Types a prompt on the home screen and generates: the result screen's controller once its
     // picture shows; null when none came.
     Result *generatePicture()
@@ -155,8 +151,8 @@ TEST_F(LayerUi, TheToolBarPanelAndKeywordsTakeOnlyTheirOwnTaps)
     const QByteArray keywordCell = ("keyword_" + keyword).toUtf8();
     const QByteArray artistCell = ("style_" + artist).toUtf8();
     const ControlCase cases[] = {
-        // The tool bar rides up with the panel: wait until both have come to rest.
-        {"stylesButton", [&] { return waitUntil(panelUp) && (QTest::qWait(600), true); }, "a"},
+        // The tool bar rides up with the panel; the tap has waited until both came to rest.
+        {"stylesButton", [&] { return panelUp(); }, "a"},
         // The tool bar rides over the keywords now: its buttons leave them alone.
         {"artistsButton", [&] { return waitUntil(showsArtists); }, "a"},
         {artistCell, [] { return true; }, "a, " + artist},
@@ -184,42 +180,49 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
     tap(window, prompt);
     typeInto(window, prompt, "a");
 
+    const auto still = [&] { return waitForStill(window); };
     const struct {
         const char *layer;
         std::function<void()> open;
         const char *control; // a control of the layer, or none
         std::function<bool()> done;
+        std::function<bool()> in; // whether the layer has slid or faded in
         // A home screen control beneath that, tapped, would change the state beneath or bring
         // a sheet; where the layer leaves no tap on it to its card's controls.
         const char *beneath = "generateButton";
     } layers[] = {
         {"settingsSheet", [] { Navigator::shared().openSettings(); }, "faqEntry",
-         [&] { return shownItem(window, "faqPage") != nullptr; }},
+         [&] { return shownItem(window, "faqPage") != nullptr; }, still},
         {"ratingCard", [&] { Navigator::shared().openRating(find(window, "homePage")->property("screenController").value<QObject *>()); }, "sadButton",
-         [&] { return find(window, "ratingQuestion")->property("text") == "Is there any problem?"; },
-         "settingsButton"}, // "Generate" lies under the card's faces
+         [&] { return waitUntil([&] { return find(window, "ratingQuestion")->property("text") == "Is there any problem?"; }); },
+         still, "settingsButton"}, // "Generate" lies under the card's faces
+        // The onboarding's pictures never stop moving.
         {"onboarding", [] { Navigator::shared().openOnboarding(); }, "continueButton",
          [&] { return shownItem(window, "onboardingPromptInput") != nullptr; },
+         [&] { return shownItem(window, "onboarding") && waitUntil([&] { return find(window, "onboarding")->mapToScene({0, 0}).y() == 0; }); },
          "settingsButton"}, // "Generate" lies under "Continue"
         {"feedbackAlert", [] { Navigator::shared().openFeedback(); }, "feedbackSend",
-         [&] { return shownItem(window, "feedbackDone") != nullptr; }},
-        {"loadingOverlay", [] { Toolkit::shared().setLoaderShown(true); }, nullptr, [] { return true; }},
+         [&] { return shownItem(window, "feedbackDone") != nullptr; }, still},
+        {"loadingOverlay", [] { Toolkit::shared().setLoaderShown(true); }, nullptr, [] { return true; },
+         [] { return waitUntil([] { return Layers::shared().topModal() && fullyShown(Layers::shared().topModal()); }); }},
     };
     for (const auto &layer : layers) {
         SCOPED_TRACE(layer.layer);
         const Beneath before = beneath();
         prompt->forceActiveFocus();
         layer.open();
-        QTest::qWait(600); // slid or faded in
+        ASSERT_TRUE(layer.in());
         Layer *shown = Layers::shared().topModal();
         ASSERT_TRUE(shown);
         // A tap on a control beneath, a key typed: neither reaches the home screen.
         tap(window, find(window, layer.beneath));
         QTest::keyClick(window, 'z');
-        QTest::qWait(300);
-        EXPECT_EQ(Layers::shared().topModal(), shown); // no sheet came up from beneath
+        const auto sheetFromBeneathWithin = [&](int ms) {
+            return waitUntil([&] { return Layers::shared().topModal() != shown; }, ms);
+        };
+        EXPECT_FALSE(sheetFromBeneathWithin(300));
         if (layer.control) {
-            ASSERT_TRUE(tapControl(layer.control));
+            ASSERT_TRUE(tapWhenShown(window, layer.control));
         }
         EXPECT_TRUE(layer.done());
         EXPECT_EQ(beneath(), before);
@@ -229,8 +232,9 @@ TEST_F(LayerUi, AModalLayerTakesEveryTapAndKeyInTheWindow)
         // Each leaves through what it offers to close it.
         Toolkit::shared().setLoaderShown(false);
         for (int i = 0; i < 4 && Layers::shared().topModal(); ++i) {
-            Layers::shared().topModal()->dismiss();
-            QTest::qWait(600);
+            Layer *top = Layers::shared().topModal();
+            top->dismiss();
+            ASSERT_TRUE(waitUntil([&] { return Layers::shared().topModal() != top; }));
         }
         ASSERT_FALSE(Layers::shared().modalShown());
     }
