@@ -27,15 +27,6 @@ const QString tryAgainText = QStringLiteral("Try Again");
 const QString editPromptText = QStringLiteral("Edit Prompt");
 const QString cancelText = QStringLiteral("Cancel");
 
-void noteUpscale(Model &model, const QImage &source, const QImage &upscaled)
-{
-    model.addLaterStep(QStringLiteral("upscaled x%1 to %2x%3")
-                           .arg(qRound(double(upscaled.width()) / std::max(1, source.width())))
-                           .arg(upscaled.width())
-                           .arg(upscaled.height()),
-                       source.size());
-}
-
 } // namespace
 
 Result::Result(QObject *parent) : Result(ModelManager::shared(), standardDependencies(), parent) {}
@@ -353,7 +344,7 @@ void Result::startUpscale(const QImage &source)
     const ModelPtr model = m_project->currentModel();
     const quint64 ticket = ++m_ticket;
     QPointer<Result> self(this);
-    m_services.enhanceImage(source, [self, ticket, model, source](std::optional<QImage> image, ServiceStatus status) {
+    ServiceCompletion completion = [self, ticket, model, source](std::optional<QImage> image, ServiceStatus status) {
         if (self) {
             self->upscaleOutcome(ticket, model, source, std::move(image), status.reason);
             return;
@@ -361,7 +352,11 @@ void Result::startUpscale(const QImage &source)
         // The screen is gone: the generation keeps the larger picture, or gets its own back.
         if (!model->imageOutput())
             model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
-    });
+    };
+    if (m_journaled)
+        m_journaled->upscale(model, source, std::move(completion));
+    else
+        m_services.enhanceImage(source, std::move(completion));
 }
 
 void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
@@ -370,14 +365,14 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
     if (ticket != m_ticket || m_state == State::Closed) {
         if (!model->imageOutput()) {
             if (image)
-                noteUpscale(*model, source, *image);
+                JournaledGeneration::noteUpscale(*model, source.size(), image->size());
             model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
         }
         return;
     }
     if (image) {
         m_taken.reset();
-        noteUpscale(*model, source, *image);
+        JournaledGeneration::noteUpscale(*model, source.size(), image->size());
         model->setImageOutput(std::move(image));
         updateTools();
         return;
@@ -411,6 +406,8 @@ void Result::showUpscaleFailure(const QImage &source, const QString &reason)
         }
         // The generation keeps the picture it had; the loading loop shows it again.
         ++m_ticket;
+        if (m_journaled)
+            m_journaled->discard(m_project->currentModel(), Journal::Kind::upscale);
         giveTakenPictureBack();
     });
 }

@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QSet>
+
+#include <algorithm>
 
 HeadlessResume::HeadlessResume(ModelManager &manager, QTextStream &out, QTextStream &err)
     : m_manager(manager), m_out(out), m_err(err)
@@ -38,8 +41,12 @@ HeadlessResume::Status HeadlessResume::run()
     });
     Headless::waitForHost(StableDiffusion::shared(), 0);
 
+    // In the order they were kept: an upscale comes after the generation whose picture it takes.
+    std::stable_sort(scan.claimed.begin(), scan.claimed.end(),
+                     [](const auto &a, const auto &b) { return a->entry().sent < b->entry().sent; });
     const QList<Constants::ThemePtr> themes = Catalogue::shared().themes();
     int failures = 0;
+    QSet<QString> saved;
     for (Journal::ClaimPtr &claim : scan.claimed) {
         if (stopped)
             break;
@@ -72,8 +79,10 @@ HeadlessResume::Status HeadlessResume::run()
             m_err << ModelManager::saveFailureMessage(*failure) << '\n';
             continue;
         }
-        m_out << "Saved into the history: " << QDir(store->imageDirectory()).filePath(*model->imageOutputName)
-              << Qt::endl;
+        const QString path = QDir(store->imageDirectory()).filePath(*model->imageOutputName);
+        if (!saved.contains(path))
+            m_out << "Saved into the history: " << path << Qt::endl;
+        saved.insert(path);
         if (const std::optional<QString> failure = journal.remove(std::move(claim)))
             m_err << "The picture is saved, but its kept request could not be ended: " << *failure << '\n';
     }

@@ -26,6 +26,7 @@ namespace
 const char *const entrySuffix = ".json";
 const char *const inputSuffix = "_input.jpeg";
 const char *const answerSuffix = "_answer.jpeg";
+const char *const upscaleKind = "upscale";
 
 // The entry id a file of the journal belongs to; empty for a file the journal does not make.
 QString entryIdOf(const QString &fileName)
@@ -83,19 +84,22 @@ QString Journal::pathOf(const QString &id, const char *suffix) const
 }
 
 Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
-                               QJsonObject parameters, const QByteArray &input, QString *failure)
+                               QJsonObject parameters, const QByteArray &input, QString *failure,
+                               Kind kind)
 {
     // The window is the sending moment's; a request sent again gets a new one.
     parameters.remove(QStringLiteral("iat"));
     parameters.remove(QStringLiteral("exp"));
     Entry entry{Identifiers::newId(), project, generation, std::move(parameters), !input.isEmpty(),
-                QDateTime::currentMSecsSinceEpoch()};
-    const QJsonObject object{{"version", version},
-                             {"sent", entry.sent},
-                             {"project", entry.project},
-                             {"generation", entry.generation},
-                             {"parameters", entry.parameters},
-                             {"input", entry.hasInput}};
+                QDateTime::currentMSecsSinceEpoch(), kind};
+    QJsonObject object{{"version", version},
+                       {"sent", entry.sent},
+                       {"project", entry.project},
+                       {"generation", entry.generation},
+                       {"parameters", entry.parameters},
+                       {"input", entry.hasInput}};
+    if (kind == Kind::upscale)
+        object.insert("kind", QLatin1String(upscaleKind));
 
     const FolderLock lock(m_dataDirectory, FolderLock::historyPatience);
     std::optional<QString> why = lock.failure();
@@ -179,12 +183,15 @@ std::optional<Journal::Entry> Journal::read(const QByteArray &bytes, const QStri
                        std::all_of(models.begin(), models.end(),
                                    [](const QJsonValue &model) { return model.isObject(); });
     const QJsonValue generation = object.value("generation");
+    const QJsonValue kind = object.value("kind");
+    if (!kind.isUndefined() && kind.toString() != QLatin1String(upscaleKind))
+        return std::nullopt;
     if (!whole || !generation.isDouble() || generation.toDouble() != double(generation.toInteger()) ||
         generation.toInteger() < 0 || generation.toInteger() >= models.size())
         return std::nullopt;
     return Entry{id, object.value("project").toObject(), qsizetype(generation.toInteger()),
                  object.value("parameters").toObject(), object.value("input").toBool(),
-                 object.value("sent").toInteger()};
+                 object.value("sent").toInteger(), kind.isUndefined() ? Kind::generation : Kind::upscale};
 }
 
 Journal::Scan Journal::claimAll()

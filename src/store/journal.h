@@ -8,12 +8,13 @@
 #include <optional>
 #include <vector>
 
-// Generation requests kept from before they are sent until their picture is stored in the
+// Generation and upscale requests kept from before they are sent until their picture is stored in the
 // history, so that a crash, a kill or an offline spell loses none: the folder "Journal" beside
 // "data.json", changed only under the history's folder lock, every write durable and checked.
 //  - An entry is "<id>.json": the project as the history file would hold it, the position of
 //    the generation asked for and the parameters sent; with "<id>_input.jpeg" when the request
-//    sends an input picture. Both are on disk before the request leaves.
+//    sends an input picture (for an upscale: the picture to upscale). Both are on disk before
+//    the request leaves.
 //  - "<id>_answer.jpeg" is the picture as the service sent it. It takes its name only once it
 //    is written and synced, so its presence marks the entry as answered.
 //  - A process works on an entry only while it holds the lock on the entry's file (flock, which
@@ -24,6 +25,9 @@ class Journal {
 public:
     static constexpr int version = 1;
 
+    // What was asked for; entries written without a kind (as generations are) are generations.
+    enum class Kind { generation, upscale };
+
     struct Entry {
         QString id;
         QJsonObject project;    // as the history file holds a project
@@ -31,6 +35,7 @@ public:
         QJsonObject parameters; // as composed for the request, without their validity window
         bool hasInput = false;  // image to image: the input picture is kept beside
         qint64 sent = 0;        // when it was kept, in milliseconds since 1970
+        Kind kind = Kind::generation;
     };
 
     // An entry this process works on; its lock is held until the claim is destroyed.
@@ -63,7 +68,7 @@ public:
     // Writes a new entry durably (input: the input picture's JPEG, empty for none) and claims
     // it. Nothing, with why in failure, when it did not reach the disk.
     ClaimPtr add(const QJsonObject &project, qsizetype generation, QJsonObject parameters,
-                 const QByteArray &input, QString *failure);
+                 const QByteArray &input, QString *failure, Kind kind = Kind::generation);
     // Keeps the picture as the service sent it (JPEG bytes); the entry is then answered.
     std::optional<QString> keepAnswer(const Claim &claim, const QByteArray &jpeg);
     // The kept answer's file, when the entry was answered.

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QImageReader>
 #include <QPointer>
 #include <QtGlobal>
 
@@ -41,6 +42,16 @@ void send(StableDiffusion &service, const ModelPtr &model, QJsonObject parameter
         service.textToImage(std::move(parameters), std::move(completion), context);
 }
 
+// Sends a kept request as it was kept.
+void sendKept(StableDiffusion &service, Journal &journal, const Journal::Claim &claim, const ModelPtr &model,
+              ServiceCompletion completion, QObject *context)
+{
+    if (claim.entry().kind == Journal::Kind::upscale)
+        service.enhanceImage(QImage(journal.inputPath(claim)), std::move(completion), context);
+    else
+        send(service, model, claim.entry().parameters, std::move(completion), context);
+}
+
 // The input picture as the history would keep it: its file as it is, or encoded.
 QByteArray inputJpeg(const ModelImageInput &input)
 {
@@ -72,6 +83,22 @@ void JournaledGeneration::request(const ModelPtr &model, ServiceCompletion compl
     send(m_service, model, std::move(parameters), keeping(entry, std::move(completion)), context);
 }
 
+void JournaledGeneration::upscale(const ModelPtr &model, const QImage &source, ServiceCompletion completion,
+                                  QObject *context)
+{
+    discard(model, Journal::Kind::upscale);
+    QString failure;
+    Journal::ClaimPtr claim =
+        m_journal->add(HistoryCodec::encodeProject(*m_project, m_themes), m_project->re_generate.indexOf(model), {},
+                       encodeJpeg(source), &failure, Journal::Kind::upscale);
+    const Journal::Claim *entry = claim.get();
+    if (claim)
+        m_kept.push_back({model.get(), std::move(claim)});
+    else
+        qWarning().noquote() << "the upscale could not be kept:" << failure;
+    m_service.enhanceImage(source, keeping(entry, std::move(completion)), context);
+}
+
 ServiceCompletion JournaledGeneration::keeping(const Journal::Claim *entry, ServiceCompletion completion)
 {
     return [this, alive = std::weak_ptr(m_alive), entry, completion = std::move(completion)](
@@ -97,6 +124,13 @@ bool JournaledGeneration::keeps(const ModelPtr &model) const
     return std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.generation == model.get(); });
 }
 
+std::vector<JournaledGeneration::Kept>::iterator JournaledGeneration::find(const ModelPtr &model, bool unanswered)
+{
+    return std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) {
+        return k.generation == model.get() && !(unanswered && m_journal->answerPath(*k.claim));
+    });
+}
+
 void JournaledGeneration::adopt(const ModelPtr &model, Journal::ClaimPtr claim)
 {
     m_kept.push_back({model.get(), std::move(claim)});
@@ -105,14 +139,13 @@ void JournaledGeneration::adopt(const ModelPtr &model, Journal::ClaimPtr claim)
 void JournaledGeneration::sendAgain(const ModelPtr &model, ServiceCompletion completion,
                                     QObject *context)
 {
-    const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
-                                   [&](const Kept &k) { return k.generation == model.get(); });
+    const auto kept = find(model, true);
     if (kept == m_kept.end()) {
         request(model, std::move(completion), context);
         return;
     }
     const Journal::Claim *entry = kept->claim.get();
-    send(m_service, model, entry->entry().parameters, keeping(entry, std::move(completion)), context);
+    sendKept(m_service, *m_journal, *entry, model, keeping(entry, std::move(completion)), context);
 }
 
 std::optional<QString> JournaledGeneration::end(std::vector<Kept>::iterator kept)
@@ -142,21 +175,50 @@ std::optional<QString> JournaledGeneration::stored(const QString &imageDirectory
     return failure;
 }
 
-void JournaledGeneration::discard(const ModelPtr &model)
+void JournaledGeneration::discard(const ModelPtr &model, std::optional<Journal::Kind> kind)
 {
     std::optional<QString> failed;
     if (!model)
         failed = stored();
-    else if (auto kept = std::find_if(m_kept.begin(), m_kept.end(),
-                                      [&](const Kept &k) { return k.generation == model.get(); });
-             kept != m_kept.end())
-        failed = end(kept);
+    for (auto kept = m_kept.begin(); model && kept != m_kept.end();) {
+        if (kept->generation != model.get() || (kind && kept->claim->entry().kind != *kind)) {
+            ++kept;
+            continue;
+        }
+        const qsizetype at = kept - m_kept.begin();
+        if (auto ended = end(kept); ended && !failed)
+            failed = ended;
+        kept = m_kept.begin() + at;
+    }
     if (failed)
         qWarning().noquote() << "a kept request could not be ended:" << *failed;
 }
 
-bool JournaledGeneration::attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model)
+void JournaledGeneration::noteUpscale(Model &model, QSize source, QSize upscaled)
 {
+    model.addLaterStep(QStringLiteral("upscaled x%1 to %2x%3")
+                           .arg(qRound(double(upscaled.width()) / std::max(1, source.width())))
+                           .arg(upscaled.width())
+                           .arg(upscaled.height()),
+                       source);
+}
+
+bool JournaledGeneration::attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model,
+                                 bool picture)
+{
+    const std::optional<QString> answer = journal.answerPath(claim);
+    if (claim.entry().kind == Journal::Kind::upscale) {
+        if (!picture)
+            return answer.has_value();
+        const LazyImage source = LazyImage::fromFile(journal.inputPath(claim));
+        if (answer) {
+            model->setStoredOutput(LazyImage::fromFile(*answer));
+            noteUpscale(*model, QImageReader(journal.inputPath(claim)).size(), QImageReader(*answer).size());
+        } else {
+            model->setStoredOutput(source);
+        }
+        return answer.has_value();
+    }
     if (claim.entry().hasInput) {
         const double strength = model->imageInput ? model->imageInput->strength
                                                   : claim.entry().parameters.value("strength").toDouble();
@@ -164,8 +226,7 @@ bool JournaledGeneration::attach(Journal &journal, const Journal::Claim &claim, 
         input->imageName = model->imageInput ? model->imageInput->imageName : std::nullopt;
         model->imageInput = std::move(input);
     }
-    const std::optional<QString> answer = journal.answerPath(claim);
-    if (answer)
+    if (answer && picture)
         model->setStoredOutput(LazyImage::fromFile(*answer));
     return answer.has_value();
 }
@@ -182,24 +243,30 @@ void JournaledGeneration::resume(Journal &journal, const Journal::Claim &claim,
         resumed(project, model, {0, QStringLiteral("the kept project cannot be read")});
         return;
     }
-    if (attach(journal, claim, model)) {
+    if (journal.answerPath(claim)) {
+        attach(journal, claim, model);
         resumed(project, model, 200);
         return;
     }
-    send(service, model, entry.parameters,
-         [&journal, &claim, project, model, resumed = std::move(resumed)](std::optional<QImage> image,
-                                                                          ServiceStatus status) {
-             if (!image) {
-                 resumed(project, model, std::move(status));
-                 return;
-             }
-             if (auto failed = journal.keepAnswer(claim, jpegOf(*image, status.picture))) {
-                 qWarning().noquote() << "the picture could not be kept:" << *failed;
-                 model->setImageOutput(std::move(image));
-             } else {
-                 model->setStoredOutput(LazyImage::fromFile(*journal.answerPath(claim)));
-             }
-             resumed(project, model, 200);
-         },
-         context);
+    if (claim.entry().kind == Journal::Kind::generation)
+        attach(journal, claim, model); // its input picture
+    sendKept(service, journal, claim, model,
+             [&journal, &claim, project, model, resumed = std::move(resumed)](std::optional<QImage> image,
+                                                                              ServiceStatus status) {
+                 if (!image) {
+                     model->setImageOutput(std::nullopt);
+                     resumed(project, model, std::move(status));
+                     return;
+                 }
+                 if (auto failed = journal.keepAnswer(claim, jpegOf(*image, status.picture))) {
+                     qWarning().noquote() << "the picture could not be kept:" << *failed;
+                     if (claim.entry().kind == Journal::Kind::upscale)
+                         noteUpscale(*model, QImageReader(journal.inputPath(claim)).size(), image->size());
+                     model->setImageOutput(std::move(image));
+                 } else {
+                     attach(journal, claim, model);
+                 }
+                 resumed(project, model, 200);
+             },
+             context);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-// The generation requests of one project, kept in the journal from before each is sent until
+// The generation and upscale requests of one project, kept in the journal from before each is sent until
 // its picture is stored in the history: requestGeneration for work that must outlive the
 // process. Used on the main thread.
 class JournaledGeneration {
@@ -22,19 +22,25 @@ public:
     // sent (the reason goes to the log). A failure that waiting cannot mend ends the entry; any
     // other leaves it kept.
     void request(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
+    // Keeps the upscale of the generation's picture source (replacing an upscale kept for it),
+    // then sends it; as request otherwise.
+    void upscale(const ModelPtr &model, const QImage &source, ServiceCompletion completion,
+                 QObject *context = nullptr);
     // The project is stored in the history (pictures in imageDirectory) with the pictures that
     // came: every entry ends. Returns why an entry could not be ended.
     std::optional<QString> stored(const QString &imageDirectory = {});
-    // The work is given up: the entry of the generation ends, or with none given every entry.
-    void discard(const ModelPtr &model = nullptr);
+    // The work is given up: the entries of the generation end (those of kind only, when
+    // given), or with no generation given every entry.
+    void discard(const ModelPtr &model = nullptr, std::optional<Journal::Kind> kind = std::nullopt);
     // Whether a request waits in the journal.
     bool kept() const { return !m_kept.empty(); }
     // Whether the request of model waits in the journal.
     bool keeps(const ModelPtr &model) const;
     // Takes over the entry of a generation restored from the journal (see RestoredWork).
     void adopt(const ModelPtr &model, Journal::ClaimPtr claim);
-    // Sends the adopted entry of model again as it was kept (its seed among its parameters); the
-    // picture that comes is kept before the completion sees it.
+    // Sends the adopted entry of model that has no answer again as it was kept (a generation
+    // with its seed among its parameters, an upscale with its picture); the picture that comes
+    // is kept before the completion sees it.
     void sendAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
 
     // Whether a request that failed with status may succeed later unchanged: the service could
@@ -44,15 +50,20 @@ public:
     // format.
     static QByteArray jpegOf(const QImage &picture, const QByteArray &received);
 
-    // Puts what the entry kept into the generation: its input picture, and its answer when it
-    // came (then returns true).
-    static bool attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model);
+    // Records on the generation that its picture of size source was upscaled to size upscaled.
+    static void noteUpscale(Model &model, QSize source, QSize upscaled);
+
+    // Puts what the entry kept into the generation: its input picture, and (with picture) its
+    // answer when it came; an upscale puts its answer with the step noted, or the picture it
+    // upscales. Returns whether the answer came.
+    static bool attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model,
+                       bool picture = true);
 
     // A kept request's way back: the project as it was when sent, the picture in place when it
-    // came, or the status of the failure.
+    // came, or no picture there and the status of the failure.
     using Resumed = std::function<void(ProjectPtr project, ModelPtr model, ServiceStatus status)>;
     // Sends a kept request again, unless its answer is kept already, and puts the picture (as
-    // the service sent it) into its generation. imageDirectory: where the history keeps the
+    // the service sent it) into its generation, as attach does. imageDirectory: where the history keeps the
     // pictures that the project's other generations name.
     static void resume(Journal &journal, const Journal::Claim &claim, const QString &imageDirectory,
                        const QList<Constants::ThemePtr> &themes, Resumed resumed,
@@ -72,6 +83,7 @@ private:
     // The completion of a request kept as entry: keeps its answer, or ends it on a failure that
     // waiting cannot mend.
     ServiceCompletion keeping(const Journal::Claim *entry, ServiceCompletion completion);
+    std::vector<Kept>::iterator find(const ModelPtr &model, bool unanswered = false);
     std::vector<Kept> m_kept;
     std::shared_ptr<int> m_alive = std::make_shared<int>(); // outcomes after its end are passed on only
 };

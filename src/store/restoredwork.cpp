@@ -41,7 +41,7 @@ std::vector<RestoredWork> RestoredWork::gather(Journal &journal, std::vector<Jou
                 continue;
             }
             positions.insert(id, gathered.size());
-            gathered.push_back({std::move(project), {}, {}});
+            gathered.push_back({std::move(project), {}, {}, {}});
         }
         RestoredWork &work = gathered.at(positions.value(id));
         const QString name = outputNameOf(entry);
@@ -51,8 +51,11 @@ std::vector<RestoredWork> RestoredWork::gather(Journal &journal, std::vector<Jou
             journal.remove(std::move(claim));
             continue;
         }
-        if (!JournaledGeneration::attach(journal, *claim, *model))
-            work.waiting.append(*model);
+        // A newer entry of the generation (its upscale) has put the picture in place already.
+        const bool placed = std::any_of(work.entries.cbegin(), work.entries.cend(),
+                                        [&](const auto &e) { return e.first == *model; });
+        if (!JournaledGeneration::attach(journal, *claim, *model, !placed) && !placed)
+            (entry.kind == Journal::Kind::upscale ? work.upscaling : work.waiting).append(*model);
         work.entries.emplace_back(*model, std::move(claim));
     }
     return gathered;

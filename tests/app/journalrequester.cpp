@@ -2,8 +2,10 @@
 // given step, for tests that relaunch after it:
 //   journalrequester STEP DATA_DIR DEPLOYMENT_FILE PROMPT
 // STEP: "before-send" (the entry is on disk, nothing was sent), "answered" (the picture came
-// and is kept, the history does not have it) or "stored" (the history has it, the entry is
-// still there). Exits 1 with the reason on stderr when it cannot get that far.
+// and is kept, the history does not have it), "stored" (the history has it, the entry is
+// still there), "upscaling" (the picture came and its upscale is kept and sent) or "upscaled"
+// (the upscaled picture came and is kept). Exits 1 with the reason on stderr when it cannot get
+// that far.
 #include "catalogue.h"
 #include "composition.h"
 #include "deploymentsettings.h"
@@ -39,7 +41,7 @@ int main(int argc, char **argv)
         return fail(error);
     StableDiffusion &service = StableDiffusion::shared();
     service.configure(*settings);
-    service.hostURL = settings->configHost; // the local service announces itself
+    service.hostURL = service.enhanceHostURL = settings->configHost; // the local service announces itself
 
     auto project = Project::create();
     auto model = Model::create();
@@ -72,6 +74,18 @@ int main(int argc, char **argv)
                 QCoreApplication::exit(fail(*failure));
                 return;
             }
+        }
+        if (step.startsWith(QLatin1String("upscal"))) {
+            model->setImageOutput(image);
+            generation.upscale(model, *image, [&](std::optional<QImage> upscaled, const ServiceStatus &status) {
+                if (!upscaled) {
+                    QCoreApplication::exit(fail(QStringLiteral("no upscale: status %1").arg(status.code)));
+                    return;
+                }
+                std::raise(SIGKILL);
+            });
+            if (step == QLatin1String("upscaled"))
+                return;
         }
         std::raise(SIGKILL);
     });

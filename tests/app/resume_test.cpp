@@ -131,6 +131,42 @@ TEST_F(ResumeTest, KilledAtEachStepTheRelaunchStoresThePictureOnce)
     }
 }
 
+// Killed while its upscale was on its way, and after the upscaled picture came: the relaunch
+// stores the upscaled picture in its project exactly once, upscaling again only when it had not
+// come, and never generating again.
+TEST_F(ResumeTest, AKeptUpscaleEndsInItsProjectOnce)
+{
+    for (const char *step : {"upscaling", "upscaled"}) {
+        SCOPED_TRACE(step);
+        const QString prompt = QStringLiteral("a lantern, %1").arg(step);
+        QProcess requester;
+        requester.start(QStringLiteral(JOURNAL_REQUESTER), {step, dataDirectory(), deployment.at(1), prompt});
+        ASSERT_TRUE(requester.waitForFinished(30000));
+        ASSERT_EQ(requester.exitStatus(), QProcess::CrashExit) << requester.readAllStandardError().toStdString();
+        const bool upscaledBefore = QLatin1String(step) == QLatin1String("upscaled");
+        const int upscales = service->requestCount(QStringLiteral("/enhance_image"));
+
+        const int before = sent();
+        const Outcome resumed = runDreamloom(home, deployment + QStringList{"--resume"});
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+        const QStringList saved = savedPaths(resumed.out);
+        ASSERT_EQ(saved.size(), 1) << resumed.out.toStdString();
+        EXPECT_TRUE(isJpeg(saved.first()));
+        EXPECT_EQ(QImageReader(saved.first()).size(), QSize(2048, 2048));
+        EXPECT_EQ(projectsWith(prompt), 1);
+        EXPECT_EQ(sent(), before);
+        EXPECT_EQ(service->requestCount(QStringLiteral("/enhance_image")) - upscales, upscaledBefore ? 0 : 1);
+        EXPECT_TRUE(journalFiles().isEmpty()) << journalFiles().join(' ').toStdString();
+    }
+    QFile history(dataDirectory() + "/data.json");
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    for (const QJsonValue &project : QJsonDocument::fromJson(history.readAll()).array()) {
+        const QJsonObject model = project.toObject().value("models").toArray().first().toObject();
+        EXPECT_EQ(model.value("later_steps").toArray(), QJsonArray{"upscaled x4 to 2048x2048"})
+            << model.value("prompt").toString().toStdString();
+    }
+}
+
 // Out of reach, a request to save fails as before and is kept; one the service refuses is not.
 // A resume that cannot reach the service keeps them all; two resumes at once send each once.
 TEST_F(ResumeTest, UnreachableRequestsAreKeptAndTwoResumesSendEachOnce)

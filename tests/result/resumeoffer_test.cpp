@@ -1,7 +1,7 @@
 // Work a result screen kept in the journal when the app ended without closing it (the screen is
 // gone, its entries are not) comes back at the next start: continued, the project opens as it
 // was and what had not come back is sent again with its seed, and a save ends the entries;
-// discarded, nothing stays kept.
+// discarded, nothing stays kept. An upscale on its way comes back the same way.
 #include "navigator.h"
 #include "resultfixture.h"
 #include "resumeoffer.h"
@@ -66,4 +66,47 @@ TEST_F(ResultFixture, WorkOfARunThatEndedIsContinuedOrDiscarded)
         EXPECT_EQ(std::count_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == project->id; }), 1);
         EXPECT_EQ(closes->size(), 1);
     }
+}
+
+// An upscale on its way when the app ends: continued, the screen shows the picture it upscales
+// and sends the upscale again; the larger picture takes its place and a save stores it once.
+TEST_F(ResultFixture, AnUpscaleOfARunThatEndedIsSentAgain)
+{
+    journal = std::make_shared<Journal>(dataDir.path());
+    const ProjectPtr project = openProject();
+    {
+        auto result = makeResult(Result::Mode::Generate);
+        result->appear();
+        ASSERT_TRUE(showsPicture(*result));
+        service->queueFault(QStringLiteral("/enhance_image"), {.delayMs = 2000});
+        result->upscale();
+        ASSERT_TRUE(waitUntil([&] { return service->requestCount(QStringLiteral("/enhance_image")) == 1; }));
+    }
+    manager._openProject.reset();
+    ASSERT_EQ(journal->count(), 2);
+
+    ResumeOffer offer(manager, Navigator::shared(), journal, dataDir.filePath(QStringLiteral("ArtImages")));
+    offer.check();
+    ResultAlert *card = offer.alerts()->top();
+    ASSERT_NE(card, nullptr);
+    card->choose(1);
+    auto resumed = makeResult(Result::Mode::Resumed);
+    resumed->appear();
+    ASSERT_TRUE(showsPicture(*resumed));
+    const ModelPtr model = resumed->project()->currentModel();
+    EXPECT_EQ(model->imageOutput()->size(), QSize(512, 512)) << "the picture sent, until its upscale comes";
+    ASSERT_TRUE(waitUntil([&] { return model->imageOutput()->size() == QSize(2048, 2048); }));
+    EXPECT_EQ(service->requestCount(QStringLiteral("/enhance_image")), 2);
+    EXPECT_EQ(service->requestCount(QStringLiteral("/txt2img")), 1);
+    EXPECT_EQ(model->laterSteps, QStringList{"upscaled x4 to 2048x2048"});
+
+    resumed->doneHistory();
+    ASSERT_TRUE(choose(*resumed, QStringLiteral("Save")));
+    EXPECT_FALSE(manager.waitForSaves());
+    EXPECT_TRUE(waitUntil([&] { return journal->count() == 0; }));
+    const QList<ProjectPtr> history = manager.history();
+    const auto saved = std::find_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == project->id; });
+    ASSERT_NE(saved, history.end());
+    EXPECT_EQ(std::count_if(saved, history.end(), [&](const ProjectPtr &p) { return p->id == project->id; }), 1);
+    EXPECT_EQ((*saved)->currentModel()->imageOutput()->size(), QSize(2048, 2048));
 }

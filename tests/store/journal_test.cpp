@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,22 +42,33 @@ TEST_F(JournalTest, AnEntryKeepsTheRequestAndItsPicturesUntilRemoved)
     ASSERT_TRUE(journal.answerPath(*claim));
     EXPECT_EQ(files().size(), 3) << files().join(' ').toStdString();
 
-    // Another holder (here a second journal on the folder) cannot take it while it is claimed;
-    // once let go, it reads the request back as written, without its validity window.
+    // The upscale of its picture, kept beside it.
+    Journal::ClaimPtr upscale = journal.add(project, 0, {}, "picture", &failure, Journal::Kind::upscale);
+    ASSERT_TRUE(upscale) << failure.toStdString();
+
+    // Another holder (here a second journal on the folder) cannot take them while they are
+    // claimed; once let go, it reads the requests back as written, without a validity window.
     Journal other(data.path());
-    EXPECT_EQ(other.claimAll().busy, 1);
+    EXPECT_EQ(other.claimAll().busy, 2);
     const QString id = claim->entry().id;
     claim.reset();
+    upscale.reset();
     Journal::Scan scan = other.claimAll();
-    ASSERT_EQ(scan.claimed.size(), 1u);
+    ASSERT_EQ(scan.claimed.size(), 2u);
+    std::sort(scan.claimed.begin(), scan.claimed.end(),
+              [](const auto &a, const auto &b) { return a->entry().kind < b->entry().kind; });
     const Journal::Entry &entry = scan.claimed.front()->entry();
     EXPECT_EQ(entry.id, id);
+    EXPECT_EQ(entry.kind, Journal::Kind::generation);
     EXPECT_EQ(entry.project, project);
     EXPECT_EQ(entry.parameters, (QJsonObject{{"seed", 42}}));
     EXPECT_TRUE(entry.hasInput);
-    EXPECT_EQ(journal.count(), 1);
+    EXPECT_EQ(scan.claimed.back()->entry().kind, Journal::Kind::upscale);
+    EXPECT_EQ(QFile(other.inputPath(*scan.claimed.back())).size(), 7);
+    EXPECT_EQ(journal.count(), 2);
 
-    ASSERT_FALSE(other.remove(std::move(scan.claimed.front())));
+    for (Journal::ClaimPtr &claimed : scan.claimed)
+        ASSERT_FALSE(other.remove(std::move(claimed)));
     EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
     EXPECT_EQ(journal.count(), 0);
 }
@@ -79,6 +91,14 @@ TEST_F(JournalTest, UnreadableAndOtherVersionEntriesAreSetAsideOnceWithTheirFile
          QJsonDocument(QJsonObject{{"version", 2}, {"project", project}, {"generation", 0}, {"parameters", QJsonObject{}}})
              .toJson(),
          "another version"},
+        {"55555555-5555-5555-5555-555555555555",
+         QJsonDocument(QJsonObject{{"version", 1},
+                                   {"project", project},
+                                   {"generation", 0},
+                                   {"parameters", QJsonObject{}},
+                                   {"kind", "sharpen"}})
+             .toJson(),
+         "cannot be read"},
     };
     for (const auto &entry : bad) {
         writeFile(inJournal(QString(entry.id) + ".json"), entry.text);
@@ -91,12 +111,12 @@ TEST_F(JournalTest, UnreadableAndOtherVersionEntriesAreSetAsideOnceWithTheirFile
 
     const Journal::Scan scan = journal.claimAll();
     EXPECT_EQ(scan.claimed.size(), 1u);
-    ASSERT_EQ(scan.setAside.size(), 3) << scan.setAside.join('\n').toStdString();
+    ASSERT_EQ(scan.setAside.size(), 4) << scan.setAside.join('\n').toStdString();
     for (qsizetype i = 0; i < scan.setAside.size(); ++i)
         EXPECT_TRUE(scan.setAside.at(i).contains(QLatin1String(bad[i].why))) << scan.setAside.at(i).toStdString();
     const QStringList asides = QDir(data.path()).entryList({"Unreadable journal*"}, QDir::Dirs);
     ASSERT_EQ(asides.size(), 1);
-    EXPECT_EQ(QDir(data.filePath(asides.first())).entryList(QDir::Files).size(), 6);
+    EXPECT_EQ(QDir(data.filePath(asides.first())).entryList(QDir::Files).size(), 8);
     EXPECT_EQ(files(), (QStringList{scan.claimed.front()->entry().id + ".json", "notes.txt"}));
 
     Journal again(data.path());
