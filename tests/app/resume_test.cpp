@@ -29,6 +29,12 @@ QStringList savedPaths(const QString &out)
     return paths;
 }
 
+bool isJpeg(const QString &file)
+{
+    QImageReader reader(file);
+    return reader.format() == "jpeg" && !reader.read().isNull();
+}
+
 const QString kept = QStringLiteral("The request is kept: dreamloom --resume sends it again.");
 
 class ResumeTest : public ::testing::Test {
@@ -72,18 +78,31 @@ protected:
         return found;
     }
     int sent() const { return service->requestCount(QStringLiteral("/txt2img")); }
+    // Runs --resume and checks that it saved one picture, a JPEG, and its project once; the path.
+    QString resumeSavesOnce(const QString &prompt)
+    {
+        const Outcome resumed = runDreamloom(home, deployment + QStringList{"--resume"});
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+        const QStringList saved = savedPaths(resumed.out);
+        EXPECT_EQ(saved.size(), 1) << resumed.out.toStdString();
+        EXPECT_TRUE(isJpeg(saved.value(0)));
+        EXPECT_EQ(projectsWith(prompt), 1);
+        return saved.value(0);
+    }
+    // The helper that keeps a request and kills itself at step.
+    void killedAt(const char *step, const QString &prompt)
+    {
+        QProcess requester;
+        requester.start(QStringLiteral(JOURNAL_REQUESTER), {step, dataDirectory(), deployment.at(1), prompt});
+        ASSERT_TRUE(requester.waitForFinished(30000));
+        ASSERT_EQ(requester.exitStatus(), QProcess::CrashExit) << requester.readAllStandardError().toStdString();
+    }
 
     QTemporaryDir home;
     const DeploymentSettings settings = DeploymentSettings::generateLocal(QString());
     std::unique_ptr<LocalService> service;
     QStringList deployment;
 };
-
-bool isJpeg(const QString &file)
-{
-    QImageReader reader(file);
-    return reader.format() == "jpeg" && !reader.read().isNull();
-}
 } // namespace
 
 // Killed before the request left, while it waited for the service, after its picture came and
@@ -107,22 +126,13 @@ TEST_F(ResumeTest, KilledAtEachStepTheRelaunchStoresThePictureOnce)
             ::kill(pid_t(run->processId()), SIGKILL);
             ASSERT_TRUE(run->waitForFinished(10000));
         } else {
-            QProcess requester;
-            requester.start(QStringLiteral(JOURNAL_REQUESTER),
-                            {step.name, dataDirectory(), deployment.at(1), prompt});
-            ASSERT_TRUE(requester.waitForFinished(30000));
-            ASSERT_EQ(requester.exitStatus(), QProcess::CrashExit) << requester.readAllStandardError().toStdString();
+            ASSERT_NO_FATAL_FAILURE(killedAt(step.name, prompt));
         }
         const QJsonValue seed = onlyEntry().value("parameters").toObject().value("seed");
         ASSERT_TRUE(seed.isDouble());
 
         const int before = sent();
-        const Outcome resumed = runDreamloom(home, deployment + QStringList{"--resume"});
-        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
-        const QStringList saved = savedPaths(resumed.out);
-        ASSERT_EQ(saved.size(), 1) << resumed.out.toStdString();
-        EXPECT_TRUE(isJpeg(saved.first()));
-        EXPECT_EQ(projectsWith(prompt), 1);
+        resumeSavesOnce(prompt);
         EXPECT_EQ(sent() - before, step.sentAgain ? 1 : 0);
         if (step.sentAgain) {
             EXPECT_EQ(service->lastParameters(QStringLiteral("/txt2img")).value("seed"), seed);
@@ -139,21 +149,12 @@ TEST_F(ResumeTest, AKeptUpscaleEndsInItsProjectOnce)
     for (const char *step : {"upscaling", "upscaled"}) {
         SCOPED_TRACE(step);
         const QString prompt = QStringLiteral("a lantern, %1").arg(step);
-        QProcess requester;
-        requester.start(QStringLiteral(JOURNAL_REQUESTER), {step, dataDirectory(), deployment.at(1), prompt});
-        ASSERT_TRUE(requester.waitForFinished(30000));
-        ASSERT_EQ(requester.exitStatus(), QProcess::CrashExit) << requester.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(killedAt(step, prompt));
         const bool upscaledBefore = QLatin1String(step) == QLatin1String("upscaled");
         const int upscales = service->requestCount(QStringLiteral("/enhance_image"));
 
         const int before = sent();
-        const Outcome resumed = runDreamloom(home, deployment + QStringList{"--resume"});
-        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
-        const QStringList saved = savedPaths(resumed.out);
-        ASSERT_EQ(saved.size(), 1) << resumed.out.toStdString();
-        EXPECT_TRUE(isJpeg(saved.first()));
-        EXPECT_EQ(QImageReader(saved.first()).size(), QSize(2048, 2048));
-        EXPECT_EQ(projectsWith(prompt), 1);
+        EXPECT_EQ(QImageReader(resumeSavesOnce(prompt)).size(), QSize(2048, 2048));
         EXPECT_EQ(sent(), before);
         EXPECT_EQ(service->requestCount(QStringLiteral("/enhance_image")) - upscales, upscaledBefore ? 0 : 1);
         EXPECT_TRUE(journalFiles().isEmpty()) << journalFiles().join(' ').toStdString();
