@@ -98,8 +98,11 @@ void Result::resumeWork()
                 return;
             JournaledGeneration::noteUpscale(*model, source ? source->size() : QSize(), image->size());
             model->setImageOutput(std::move(image));
-            if (self)
-                self->m_manager.postChange(ChangeKind::regenFetch);
+            if (!self)
+                return;
+            self->m_manager.postChange(ChangeKind::regenFetch);
+            if (model == project->currentModel())
+                self->showCurrent();
         });
     }
     if (!waiting.contains(current)) {

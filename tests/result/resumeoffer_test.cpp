@@ -95,7 +95,8 @@ TEST_F(ResultFixture, AnUpscaleOfARunThatEndedIsSentAgain)
     ASSERT_TRUE(showsPicture(*resumed));
     const ModelPtr model = resumed->project()->currentModel();
     EXPECT_EQ(model->imageOutput()->size(), QSize(512, 512)) << "the picture sent, until its upscale comes";
-    ASSERT_TRUE(waitUntil([&] { return model->imageOutput()->size() == QSize(2048, 2048); }));
+    ASSERT_TRUE(waitUntil([&] { return resumed->picture().size() == QSize(2048, 2048); }));
+    EXPECT_FALSE(resumed->canUpscale()) << "2048 is above the upscale limit";
     EXPECT_EQ(service->requestCount(QStringLiteral("/enhance_image")), 2);
     EXPECT_EQ(service->requestCount(QStringLiteral("/txt2img")), 1);
     EXPECT_EQ(model->laterSteps, QStringList{"upscaled x4 to 2048x2048"});
