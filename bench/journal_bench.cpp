@@ -66,10 +66,11 @@ const QJsonObject parameters{{"prompt", "a lighthouse at dusk, highly detailed, 
 void keepOneRequest(benchmark::State &state, const QString &folder)
 {
     Journal journal(folder);
+    const QByteArray &jpeg = answer(); // painted and encoded once, outside the timed loop
     for (auto _ : state) {
         QString failure;
         Journal::ClaimPtr claim = journal.add(project, 0, parameters, {}, &failure);
-        std::optional<QString> failed = claim ? journal.keepAnswer(*claim, answer()) : failure;
+        std::optional<QString> failed = claim ? journal.keepAnswer(*claim, jpeg) : failure;
         if (!failed)
             failed = journal.remove(std::move(claim));
         if (failed) {
@@ -97,8 +98,9 @@ void BM_JournalOneRequestOnDisk(benchmark::State &state)
 
 void BM_Reference_DecodeTheAnswer(benchmark::State &state)
 {
+    const QByteArray &jpeg = answer();
     for (auto _ : state) {
-        const QImage picture = QImage::fromData(answer(), "JPEG");
+        const QImage picture = QImage::fromData(jpeg, "JPEG");
         if (picture.size() != QSize(512, 512)) {
             state.SkipWithError("the answer does not decode");
             return;
