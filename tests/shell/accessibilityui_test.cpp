@@ -242,6 +242,34 @@ struct Screen {
     std::vector<Step> steps;   // then taken in turn, as a user reaches a layer over it
     const char *top;           // what has come in once it is up
 };
+
+// Opens the app's window at a phone's size on the screen's page and takes its steps, letting the
+// page come to rest first where there are steps (always, with settleFirst: the onboarding never
+// rests): the screen's top item once shown, or null with the failure reported.
+QQuickItem *reach(QQmlApplicationEngine &engine, const Screen &screen, bool settleFirst = false)
+{
+    QQuickWindow *window = activeAppWindow(engine);
+    if (!window) {
+        ADD_FAILURE() << "no window";
+        return nullptr;
+    }
+    window->resize(390, 844);
+    ScreenshotPages::find(QString::fromLatin1(screen.page))->show();
+    if ((settleFirst || !screen.steps.empty()) && !waitForStill(window)) {
+        ADD_FAILURE() << "the page did not come to rest";
+        return nullptr;
+    }
+    for (const Step &step : screen.steps) {
+        if (!take(window, step)) {
+            ADD_FAILURE() << "cannot take " << step.item;
+            return nullptr;
+        }
+    }
+    QQuickItem *top = shownItem(window, screen.top);
+    if (!top)
+        ADD_FAILURE() << screen.top << " is not shown";
+    return top;
+}
 } // namespace
 
 TEST(AccessibilityUi, EveryControlOfEveryScreenHasAName)
@@ -281,16 +309,9 @@ TEST(AccessibilityUi, EveryControlOfEveryScreenHasAName)
         if (&screen == std::end(screens) - 1)
             leaveUnsavedWork();
         QQmlApplicationEngine engine;
-        QQuickWindow *window = activeAppWindow(engine);
-        ASSERT_TRUE(window);
-        window->resize(390, 844);
-        ScreenshotPages::find(QString::fromLatin1(screen.page))->show();
-        if (!screen.steps.empty()) {
-            ASSERT_TRUE(waitForStill(window)); // the page has come in
-        }
-        for (const Step &step : screen.steps)
-            ASSERT_TRUE(take(window, step)) << step.item;
-        ASSERT_TRUE(shownItem(window, screen.top));
+        QQuickItem *top = reach(engine, screen);
+        ASSERT_TRUE(top);
+        QQuickWindow *window = top->window();
         waitForStill(window); // the onboarding's pictures never stop moving
         int controls = 0;
         EXPECT_EQ(listed(unnamedControls(window, controls)), "") << "controls without a name";
@@ -351,15 +372,9 @@ TEST(AccessibilityUi, TabAndShiftTabGoRoundTheControlsOfTheTopLayerOnly)
         if (&screen == std::end(layers) - 1)
             leaveUnsavedWork();
         QQmlApplicationEngine engine;
-        QQuickWindow *window = activeAppWindow(engine);
-        ASSERT_TRUE(window);
-        window->resize(390, 844);
-        ScreenshotPages::find(QString::fromLatin1(screen.page))->show();
-        ASSERT_TRUE(waitForStill(window));
-        for (const Step &step : screen.steps)
-            ASSERT_TRUE(take(window, step)) << step.item;
-        QQuickItem *top = shownItem(window, screen.top);
+        QQuickItem *top = reach(engine, screen, true);
         ASSERT_TRUE(top);
+        QQuickWindow *window = top->window();
         ASSERT_TRUE(waitForStill(window));
         QQuickItem *layer = layerOf(top);
         ASSERT_TRUE(layer) << "not in a modal layer";
