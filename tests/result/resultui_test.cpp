@@ -61,6 +61,18 @@ protected:
         typeInto(window, find(window, "promptInput"), text);
         return true;
     }
+    // Types prompt, taps Generate and waits until the picture shows out of its blur: the result
+    // screen, or null when it did not get there.
+    Result *showPicture(const QByteArray &prompt)
+    {
+        if (!typePrompt(prompt) || !tapWhenShown(window, "generateButton"))
+            return nullptr;
+        Result *result = pageController<Result>(window, "resultPage");
+        const bool shown = result && waitUntil([&] {
+            return result->state() == Result::State::Showing && result->blurRadius() == 0;
+        }, 15000);
+        return shown ? result : nullptr;
+    }
 
     LocalServiceApp app;
     QQmlApplicationEngine engine;
@@ -223,12 +235,8 @@ TEST_F(ResultUi, TheRevealOfEachPictureMovesNothing)
 TEST_F(ResultUi, CopyRecipeCopiesThePromptAndItsSettingsLine)
 {
     // GIVEN a picture on the result screen
-    ASSERT_TRUE(typePrompt("a red fox"));
-    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
-    Result *result = pageController<Result>(window, "resultPage");
+    Result *result = showPicture("a red fox");
     ASSERT_TRUE(result);
-    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing && result->blurRadius() == 0; },
-                          15000));
     Pasteboard::general()->setText(QString());
 
     // WHEN "Copy recipe" is tapped
@@ -249,12 +257,8 @@ TEST_F(ResultUi, ThePictureGoesOutAsAFileWithItsRecipeAndSharesStraightFromTheSc
     // GIVEN a share sheet that records what it is given, and a picture on the result screen
     const auto sheet = std::make_shared<FakeShareSheet>();
     ShareSheet::setStandard(sheet);
-    ASSERT_TRUE(typePrompt("a red fox"));
-    ASSERT_TRUE(tapWhenShown(window, "generateButton"));
-    Result *result = pageController<Result>(window, "resultPage");
+    Result *result = showPicture("a red fox");
     ASSERT_TRUE(result);
-    ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing && result->blurRadius() == 0; },
-                          15000));
 
     // THEN the file a drag carries out holds the picture and its recipe
     ASSERT_TRUE(waitUntil([&] { return !result->pictureFile()->url().isEmpty(); }));
