@@ -326,12 +326,7 @@ TEST_F(EditFixture, AnEditOfARunThatEndedIsSentAgain)
     EXPECT_GT(qGray(mask.pixel(40, 40)), 200);
     EXPECT_TRUE(waitUntil([&] { return resumed->picture() == *model->imageOutput(); }));
 
-    resumed->doneHistory();
-    ASSERT_TRUE(choose(*resumed, QStringLiteral("Save")));
-    EXPECT_FALSE(manager.waitForSaves());
-    EXPECT_TRUE(waitUntil([&] { return journal->count() == 0; }));
-    const QList<ProjectPtr> history = manager.history();
-    EXPECT_EQ(std::count_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == project->id; }), 1);
+    EXPECT_EQ(savedFromDone(*resumed, project->id), 1);
 }
 
 TEST_F(EditFixture, CloseWithoutEditsLeavesAtOnce)
