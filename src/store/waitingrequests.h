@@ -10,14 +10,14 @@
 class NetworkOpera;
 class StableDiffusion;
 
-// Generation requests that the journal keeps while they wait for a connection: each is sent
-// again, as it was kept, when the connectivity monitor reports a path. The work of a screen
-// that has gone is finished here. Used on the main thread.
+// Generation and upscale requests that the journal keeps while they wait for a connection: each
+// is sent again, as it was kept, when the connectivity monitor reports a path. The work of a
+// screen that has gone is finished here. Used on the main thread.
 class WaitingRequests : public QObject {
     Q_OBJECT
 public:
-    // A reported path first asks the configuration host where the service is now (it may not
-    // have been reached at start), then sends.
+    // A reported path first asks the configuration host where the services are now (they may
+    // not have been reached at start), then sends.
     WaitingRequests(NetworkOpera &network, StableDiffusion &service, QObject *parent = nullptr);
     static WaitingRequests &shared(); // over the app's connectivity monitor
 
