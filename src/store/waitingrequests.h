@@ -29,8 +29,8 @@ public:
     // entries stay the caller's to end.
     void forget(const JournaledGeneration *journaled, const ModelPtr &model = nullptr);
     // The screen of journaled's work has gone and left its waiting requests here: they wait on
-    // (again after a sending that could not reach the service), and finished runs once none of
-    // them waits or is on its way.
+    // (again after a sending that could not reach the service, which their completions do not
+    // see), and finished runs once none of them waits or is on its way.
     void finishWithout(std::shared_ptr<JournaledGeneration> journaled, std::function<void()> finished);
 
     bool waits(const ModelPtr &model) const;
