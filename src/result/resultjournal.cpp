@@ -96,7 +96,7 @@ void Result::resumeWork()
     // Upscales and edits that had not come back: their generations show the picture sent until
     // the answer takes its place.
     for (const ModelPtr &model : std::as_const(laterSteps)) {
-        m_journaled->sendAgain(model, [self, project = m_project, model](std::optional<QImage> image, ServiceStatus) {
+        m_journaled->sendLaterStepAgain(model, [self, project = m_project, model](std::optional<QImage> image, ServiceStatus) {
             if (!image || !self || !project->re_generate.contains(model))
                 return;
             self->m_manager.postChange(ChangeKind::regenFetch);

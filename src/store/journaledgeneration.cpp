@@ -232,22 +232,26 @@ void JournaledGeneration::sendAgain(const ModelPtr &model, ServiceCompletion com
         return;
     }
     const Journal::Claim *entry = kept->claim.get();
-    if (entry->entry().kind != Journal::Kind::generation) {
-        // An upscale or edit: its answer becomes the generation's picture, its step noted.
-        completion = [this, alive = std::weak_ptr(m_alive), entry, model,
-                      completion = std::move(completion)](std::optional<QImage> image, ServiceStatus status) {
-            const bool stillKept =
-                !alive.expired() && std::any_of(m_kept.begin(), m_kept.end(),
-                                                [entry](const Kept &k) { return k.claim.get() == entry; });
-            if (image && stillKept) {
-                noteLaterStep(*m_journal, *entry, *model, image->size());
-                model->setImageOutput(image);
-            }
-
-            completion(std::move(image), std::move(status));
-        };
-    }
     sendKept(m_service, *m_journal, *entry, model, keeping(entry, std::move(completion)), context);
+}
+
+void JournaledGeneration::sendLaterStepAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context)
+{
+    const auto kept = find(model, true);
+    const Journal::Claim *entry = kept == m_kept.end() ? nullptr : kept->claim.get();
+    sendAgain(model,
+              [this, alive = std::weak_ptr(m_alive), entry, model,
+               completion = std::move(completion)](std::optional<QImage> image, ServiceStatus status) {
+                  const bool stillKept =
+                      entry && !alive.expired() &&
+                      std::any_of(m_kept.begin(), m_kept.end(), [entry](const Kept &k) { return k.claim.get() == entry; });
+                  if (image && stillKept) {
+                      noteLaterStep(*m_journal, *entry, *model, image->size());
+                      model->setImageOutput(image);
+                  }
+                  completion(std::move(image), std::move(status));
+              },
+              context);
 }
 
 std::optional<QString> JournaledGeneration::end(std::vector<Kept>::iterator kept)

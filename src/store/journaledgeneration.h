@@ -57,9 +57,11 @@ public:
     void adopt(const ModelPtr &model, Journal::ClaimPtr claim);
     // Sends the adopted entry of model that has no answer again as it was kept (a generation
     // with its seed among its parameters, an upscale or edit with its pictures); the picture
-    // that comes is kept before the completion sees it, and an upscale's or edit's is put into
-    // its generation with its step noted.
+    // that comes is kept before the completion sees it.
     void sendAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
+    // As sendAgain, for an adopted upscale or edit that no screen waits for: its picture is
+    // also put into the generation, its step noted, before the completion sees it.
+    void sendLaterStepAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
 
     // Whether a request that failed with status may succeed later unchanged: the service could
     // not be reached, or a gateway before it could not.
