@@ -34,7 +34,8 @@ public:
         QString id;
         QJsonObject project;    // as the history file holds a project
         qsizetype generation = 0; // position of the generation asked for in "models"
-        QJsonObject parameters; // as composed for the request, without their validity window
+        QJsonObject parameters; // as composed for the request, without their validity window (an
+                                // edit: the later steps before it, the generated size, "scaled")
         bool hasInput = false;  // image to image: the input picture is kept beside
         qint64 sent = 0;        // when it was kept, in milliseconds since 1970
         Kind kind = Kind::generation;
