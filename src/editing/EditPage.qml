@@ -288,6 +288,30 @@ Rectangle {
         onEnded: edit.sizeEnded()
     }
 
+    // The edit waits for a connection: the loading look, said, with the way out.
+    LoadingOverlay {
+        anchors.fill: parent
+        opacity: edit.waiting ? 1 : 0
+        shown: edit.waiting
+        onDismissRequested: edit.cancelWaiting()
+
+        Text {
+            objectName: "waitingText"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 88 }
+            text: qsTr("Waiting for a connection…")
+            color: Colors.color("White")
+            style: Text.Outline
+            styleColor: Qt.rgba(0, 0, 0, 0.5)
+            font: Fonts.font("Gelion-Medium", 17)
+        }
+        ResultButton {
+            objectName: "cancelWaitingButton"
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 24 }
+            text: qsTr("Cancel")
+            onTapped: edit.cancelWaiting()
+        }
+    }
+
     Repeater {
         model: edit.alerts
         delegate: ResultAlertCard { z: 1000 }

@@ -8,6 +8,7 @@
 #include "rasterops.h"
 #include "resultlabels.h"
 #include "toolkit.h"
+#include "waitingrequests.h"
 
 #include <algorithm>
 
@@ -15,7 +16,10 @@ namespace {
 const QString failedTitle = QStringLiteral("Failed");
 } // namespace
 
-Edit::Edit(QObject *parent) : Edit(ModelManager::shared(), EditServices::standard(), parent) {}
+Edit::Edit(QObject *parent)
+    : Edit(ModelManager::shared(), EditServices::standard(&WaitingRequests::shared()), parent)
+{
+}
 
 Edit::Edit(ModelManager &manager, EditServices services, QObject *parent)
     : QObject(parent), m_manager(manager), m_services(std::move(services)),
@@ -52,7 +56,10 @@ void Edit::recordSteps()
 
 Edit::~Edit()
 {
-    if (m_busy)
+    // A screen that goes without being left (the app ends) leaves its entry for the next start.
+    if (m_waits)
+        m_services.waiting->forget(m_journaled.get(), m_model);
+    if (m_busy && !m_waits)
         Toolkit::shared().setLoaderShown(false);
     FreedMemory::returnSoon();
 }
@@ -155,18 +162,7 @@ void Edit::sendEdit(JournaledGeneration::EditRequest request, std::function<void
                     std::function<void(const QImage &)> arrived, QString failure)
 {
     setBusy(true);
-    QPointer<Edit> self(this);
-    ServiceCompletion completion = [self, arrived = std::move(arrived),
-                                    failure = std::move(failure)](std::optional<QImage> result, ServiceStatus status) {
-        if (!self || self->m_closed)
-            return;
-        self->setBusy(false);
-        if (result)
-            arrived(*result);
-        else
-            self->showFailure(failure, status.reason);
-        self->m_pendingEntry.clear();
-    };
+    ServiceCompletion completion = editOutcome(std::move(arrived), std::move(failure));
     if (!m_journaled) {
         send(std::move(completion));
         return;
@@ -178,6 +174,50 @@ void Edit::sendEdit(JournaledGeneration::EditRequest request, std::function<void
         m_pendingEntry = entry;
         m_sentEntries.append(entry);
     }
+}
+
+ServiceCompletion Edit::editOutcome(std::function<void(const QImage &)> arrived, QString failure)
+{
+    QPointer<Edit> self(this);
+    return [self, ticket = m_ticket, arrived = std::move(arrived),
+            failure = std::move(failure)](std::optional<QImage> result, ServiceStatus status) {
+        if (!self || self->m_closed || self->m_ticket != ticket)
+            return;
+        if (!result && self->m_services.waiting && !self->m_pendingEntry.isEmpty() &&
+            JournaledGeneration::mendable(status)) {
+            self->m_services.waiting->wait(self->m_journaled, self->m_model, self->editOutcome(arrived, failure));
+            self->setWaiting(true);
+            return;
+        }
+        self->setBusy(false);
+        self->setWaiting(false);
+        if (result)
+            arrived(*result);
+        else
+            self->showFailure(failure, status.reason);
+        self->m_pendingEntry.clear();
+    };
+}
+
+void Edit::cancelWaiting()
+{
+    if (!m_waits)
+        return;
+    ++m_ticket; // a sending on its way no longer counts
+    m_services.waiting->forget(m_journaled.get(), m_model);
+    m_journaled->end(std::exchange(m_pendingEntry, QString()));
+    setBusy(false);
+    setWaiting(false);
+}
+
+void Edit::setWaiting(bool waiting)
+{
+    if (waiting == m_waits)
+        return;
+    m_waits = waiting;
+    // The screen's own overlay says so and offers the way out.
+    Toolkit::shared().setLoaderShown(m_busy && !waiting);
+    emit waitingChanged();
 }
 
 // --- face fix -------------------------------------------------------------------------------
@@ -356,6 +396,10 @@ void Edit::dismiss(bool animated)
         return;
     m_closed = true;
     m_manager._editModel.reset();
+    if (std::exchange(m_waits, false)) {
+        m_services.waiting->forget(m_journaled.get(), m_model);
+        emit waitingChanged();
+    }
     // Only the request whose picture the generation holds stays kept: the others' pictures
     // (undone, replaced, never written) are given up.
     if (m_journaled) {
@@ -382,6 +426,6 @@ void Edit::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
-    Toolkit::shared().setLoaderShown(busy);
+    Toolkit::shared().setLoaderShown(busy && !m_waits);
     emit busyChanged();
 }

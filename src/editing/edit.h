@@ -19,7 +19,9 @@
 // result screen; close leaves without writing (face fixes are written when they arrive), asking
 // first when the shown picture holds edits that would be lost. When the result screen keeps its
 // work in the journal, each request is kept there before it is sent; on leaving, only the entry
-// of the picture the generation holds stays (until the project is saved or discarded).
+// of the picture the generation holds stays (until the project is saved or discarded). A kept
+// request that cannot reach the service waits for a connection (sent again, as kept, when a path
+// comes) until it comes or the user cancels it.
 class Edit : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,6 +31,7 @@ class Edit : public QObject {
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
     Q_PROPERTY(int tool READ tool NOTIFY toolChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
     Q_PROPERTY(QString imageSizeText READ imageSizeText NOTIFY labelsChanged)
     Q_PROPERTY(QString dataText READ dataText NOTIFY labelsChanged)
     Q_PROPERTY(QString sizeCaption READ sizeCaption NOTIFY brushSizeChanged)
@@ -55,6 +58,7 @@ public:
     // -1 until the tool strip reports; then the move or brush tool.
     int tool() const { return m_tool; }
     bool busy() const { return m_busy; }
+    bool waiting() const { return m_waits; }
     QString imageSizeText() const { return m_imageSizeText; }
     QString dataText() const { return m_dataText; }
     QString sizeCaption() const;
@@ -75,6 +79,8 @@ public:
     Q_INVOKABLE void redo();
     Q_INVOKABLE void done();
     Q_INVOKABLE void close();
+    // Gives up the request that waits for a connection: its entry ends, the picture stays.
+    Q_INVOKABLE void cancelWaiting();
     // Escape on an alert: its way out (ResultAlert::dismiss). False when none is shown.
     Q_INVOKABLE bool dismissAlert();
     // The pop-up brush size slider: began, changed to a fraction, ended.
@@ -94,6 +100,7 @@ signals:
     void historyChanged();
     void toolChanged();
     void busyChanged();
+    void waitingChanged();
     void labelsChanged();
     void brushSizeChanged();
     void previewShownChanged();
@@ -119,6 +126,10 @@ private:
     // completion's picture becomes a new step.
     void sendEdit(JournaledGeneration::EditRequest request, std::function<void(ServiceCompletion)> send,
                   std::function<void(const QImage &)> done, QString failure);
+    // The outcome of the request on its way: a kept request that could not reach the service
+    // waits, and the outcome of its next sending comes here again.
+    ServiceCompletion editOutcome(std::function<void(const QImage &)> arrived, QString failure);
+    void setWaiting(bool waiting);
 
     ModelManager &m_manager;
     EditServices m_services;
@@ -135,6 +146,8 @@ private:
     QImage m_image;
     int m_tool = -1;
     bool m_busy = false;
+    bool m_waits = false;  // the request on its way waits for a connection
+    quint64 m_ticket = 0;  // the outcomes the screen still takes: those of requests sent since
     bool m_didLoad = false;
     bool m_closed = false;
     bool m_previewShown = false;

@@ -2,7 +2,7 @@
 
 #include "stablediffusion.h"
 
-EditServices EditServices::standard()
+EditServices EditServices::standard(WaitingRequests *waiting)
 {
     EditServices services;
     services.removeObject = [](const QImage &picture, const QImage &mask, Completion completion) {
@@ -11,5 +11,6 @@ EditServices EditServices::standard()
     services.restoreFace = [](const QImage &picture, Completion completion) {
         StableDiffusion::shared().restoreFace(picture, std::move(completion));
     };
+    services.waiting = waiting;
     return services;
 }

@@ -1,15 +1,20 @@
-// Requests that cannot reach the service (generations and upscales) wait in the journal while
+// Requests that cannot reach the service (generations, upscales and edits) wait in the journal while
 // the path monitor (switched by the test) reports no path, and are sent as they were kept when
 // it reports one; the user cancels one or leaves it waiting. Failures that waiting cannot mend
 // are reported and not kept.
+#include "edit.h"
 #include "networkopera.h"
 #include "resultfixture.h"
 #include "switchedpathmonitor.h"
 #include "waitingrequests.h"
 
+#include <QPainter>
+
 namespace {
 const QString generationRoute = QStringLiteral("/txt2img");
 const QString upscaleRoute = QStringLiteral("/enhance_image");
+const QString removalRoute = QStringLiteral("/remove_object");
+const QRect removed(200, 200, 80, 80);
 
 class WaitingFixture : public ResultFixture {
 protected:
@@ -55,6 +60,18 @@ protected:
         EXPECT_TRUE(showsPicture(*result));
         return result;
     }
+    // The edit screen over result's picture, sending the removal of the object in `removed`.
+    std::unique_ptr<Edit> removingObject(Result &result)
+    {
+        result.editImage();
+        auto edit = std::make_unique<Edit>(manager, EditServices::standard(&requests));
+        edit->load();
+        QImage mask(result.picture().size(), QImage::Format_RGB32);
+        mask.fill(Qt::white);
+        QPainter(&mask).fillRect(removed, Qt::black);
+        edit->removeObject(mask);
+        return edit;
+    }
 
     SwitchedPathMonitor *monitor = new SwitchedPathMonitor(false);
     NetworkOpera network{std::unique_ptr<PathMonitor>(monitor)};
@@ -62,51 +79,74 @@ protected:
 };
 } // namespace
 
-// A first generation, or the upscale of its picture, waits and comes when a path does (the
-// path first says where the service is now).
+// A first generation, the upscale of its picture, or an object removed from it on the edit
+// screen waits and comes when a path does (the path first says where the service is now).
 TEST_F(WaitingFixture, ARequestWaitsOfflineAndIsSentAsKeptWhenAPathComes)
 {
-    enum class Asked { generation, upscale };
-    for (const Asked asked : {Asked::generation, Asked::upscale}) {
+    enum class Asked { generation, upscale, removal };
+    for (const Asked asked : {Asked::generation, Asked::upscale, Asked::removal}) {
         SCOPED_TRACE(int(asked));
         startServices();
         const ProjectPtr project = openProject();
         const bool upscale = asked == Asked::upscale;
-        const QString route = upscale ? upscaleRoute : generationRoute;
+        const QString route = upscale ? upscaleRoute : asked == Asked::removal ? removalRoute : generationRoute;
         std::unique_ptr<Result> result;
-        if (upscale) {
-            result = showingFirstPicture();
-            goOffline(route);
-            result->upscale();
-        } else {
+        std::unique_ptr<Edit> edit;
+        if (asked == Asked::generation) {
             goOffline(route);
             result = makeResult(Result::Mode::Generate);
             result->appear();
+        } else {
+            result = showingFirstPicture();
+            goOffline(route);
+            if (upscale)
+                result->upscale();
+            else
+                edit = removingObject(*result);
         }
-        ASSERT_TRUE(waitUntil([&] { return result->waiting(); }, 10000));
-        EXPECT_EQ(result->state(), Result::State::Generating);
-        EXPECT_EQ(result->alerts()->rowCount(), 0) << "no failure card";
-        EXPECT_TRUE(result->cancelVisible());
+        const auto waits = [&] { return edit ? edit->waiting() : result->waiting(); };
+        ASSERT_TRUE(waitUntil(waits, 10000));
+        if (edit) {
+            EXPECT_TRUE(edit->busy());
+            EXPECT_EQ(edit->alerts()->top(), nullptr) << "no failure alert";
+        } else {
+            EXPECT_EQ(result->state(), Result::State::Generating);
+            EXPECT_EQ(result->alerts()->rowCount(), 0) << "no failure card";
+            EXPECT_TRUE(result->cancelVisible());
+        }
         EXPECT_EQ(requests.count(), 1);
-        EXPECT_EQ(journal->count(), upscale ? 2 : 1); // an upscale beside its generation's entry
+        // an upscale or edit beside its generation's entry
+        EXPECT_EQ(journal->count(), asked == Asked::generation ? 1 : 2);
         const qint64 seed = seedSentTo(*service);
         const int sentBefore = moved->requestCount(route);
 
         // A path that cannot reach the service either: the request is sent once and waits again.
         monitor->set(true);
-        ASSERT_TRUE(waitUntil([&] { return moved->requestCount(route) > sentBefore; }));
-        ASSERT_TRUE(waitUntil([&] { return result->waiting(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return moved->requestCount(route) > sentBefore && requests.count() == 1; }));
+        ASSERT_TRUE(waitUntil(waits, 10000));
 
         goOnline();
+        if (edit) {
+            ASSERT_TRUE(waitUntil([&] { return !edit->busy(); }, 15000));
+            EXPECT_FALSE(edit->waiting());
+            EXPECT_EQ(edit->alerts()->top(), nullptr);
+            EXPECT_TRUE(edit->canUndo());
+            const QImage mask = QImage::fromData(service->lastParts(route).value("mask"));
+            EXPECT_LT(qGray(mask.pixel(removed.center())), 60) << "sent again with its mask";
+            edit->done();
+        }
         ASSERT_TRUE(waitUntil([&] { return result->state() == Result::State::Showing &&
                                             result->picture().size() == (upscale ? QSize(2048, 2048) : QSize(512, 512)); },
                               15000));
         EXPECT_FALSE(result->waiting());
         EXPECT_EQ(requests.count(), 0);
-        EXPECT_EQ(seedSentTo(*service), upscale ? seed : seedSentTo(*moved));
+        EXPECT_EQ(seedSentTo(*service), asked == Asked::generation ? seedSentTo(*moved) : seed);
         EXPECT_EQ(project->re_generate.size(), 1);
-        EXPECT_EQ(project->currentModel()->laterSteps,
-                  upscale ? QStringList{"upscaled x4 to 2048x2048"} : QStringList());
+        const QStringList steps[] = {{}, {"upscaled x4 to 2048x2048"}, {"object removed"}};
+        EXPECT_EQ(project->currentModel()->laterSteps, steps[int(asked)]);
+        if (edit) {
+            EXPECT_EQ(result->picture(), edit->image());
+        }
         result->doneHistory();
         ASSERT_TRUE(choose(*result, QStringLiteral("Save")));
         EXPECT_FALSE(manager.waitForSaves());
@@ -145,17 +185,18 @@ TEST_F(WaitingFixture, FailuresThatWaitingCannotMendAreReportedAndNotKept)
 }
 
 // Cancel ends the waiting request's entry: the first generation closes the screen, "again", a
-// regeneration in place and an upscale go back to the picture shown before.
+// regeneration in place, an upscale and an object removal go back to the picture shown before.
 TEST_F(WaitingFixture, CancelEndsTheWaitingRequest)
 {
-    enum class Step { first, again, inPlace, upscale };
-    for (const Step step : {Step::first, Step::again, Step::inPlace, Step::upscale}) {
+    enum class Step { first, again, inPlace, upscale, removal };
+    for (const Step step : {Step::first, Step::again, Step::inPlace, Step::upscale, Step::removal}) {
         SCOPED_TRACE(int(step));
         startServices();
         const int keptBefore = journal->count(); // entries of earlier rounds' screens
         const ProjectPtr project = openProject();
-        const QString route = step == Step::upscale ? upscaleRoute : generationRoute;
+        const QString route = step == Step::upscale ? upscaleRoute : step == Step::removal ? removalRoute : generationRoute;
         std::unique_ptr<Result> result;
+        std::unique_ptr<Edit> edit;
         if (step == Step::first) {
             goOffline(route);
             result = makeResult(Result::Mode::Generate);
@@ -168,15 +209,26 @@ TEST_F(WaitingFixture, CancelEndsTheWaitingRequest)
             result->appear();
         else if (step == Step::upscale)
             result->upscale();
+        else if (step == Step::removal)
+            edit = removingObject(*result);
         else
             result->regenerate(step == Step::again, false);
-        ASSERT_TRUE(waitUntil([&] { return result->waiting(); }, 10000));
-
-        result->cancel();
-        EXPECT_FALSE(result->waiting());
+        if (edit) {
+            ASSERT_TRUE(waitUntil([&] { return edit->waiting(); }, 10000));
+            edit->cancelWaiting();
+            EXPECT_FALSE(edit->waiting());
+            EXPECT_FALSE(edit->busy());
+            EXPECT_EQ(edit->alerts()->top(), nullptr) << "no failure alert";
+            EXPECT_EQ(edit->image(), before);
+            EXPECT_FALSE(edit->canUndo());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return result->waiting(); }, 10000));
+            result->cancel();
+            EXPECT_FALSE(result->waiting());
+        }
         EXPECT_EQ(requests.count(), 0);
         // The first picture's entry stays until a save; the waiting one is gone.
-        EXPECT_EQ(journal->count() - keptBefore, step == Step::again || step == Step::upscale ? 1 : 0);
+        EXPECT_EQ(journal->count() - keptBefore, step == Step::first || step == Step::inPlace ? 0 : 1);
         EXPECT_EQ(closes->size(), step == Step::first ? 1 : 0);
         if (step != Step::first) {
             EXPECT_EQ(project->re_generate.size(), 1);
@@ -189,6 +241,9 @@ TEST_F(WaitingFixture, CancelEndsTheWaitingRequest)
         goOnline();
         QTest::qWait(50);
         EXPECT_EQ(sent(route), sentBefore);
+        if (edit)
+            edit->close(); // nothing edited: leaves at once
+        edit.reset();
         result.reset();
         manager._openProject.reset();
     }
