@@ -237,7 +237,8 @@ void Result::generationOutcome(quint64 ticket, const ModelPtr &model, std::optio
     if (!image) {
         const Failure failure = failureFor(status);
         recheckHosts(ticket, [this, ticket, model, status, createNew, failure] {
-            if (!waitForConnection(ticket, model, status, createNew))
+            const ServiceCompletion nextOutcome = outcomeHandler(ticket, model, createNew);
+            if (!waitForConnection(model, Journal::Kind::generation, status, nextOutcome))
                 showFailure(failure);
         }, createNew);
         return;
@@ -342,32 +343,37 @@ void Result::upscale()
 void Result::startUpscale(const QImage &source)
 {
     const ModelPtr model = m_project->currentModel();
-    const quint64 ticket = ++m_ticket;
-    QPointer<Result> self(this);
-    ServiceCompletion completion = [self, ticket, model, source](std::optional<QImage> image, ServiceStatus status) {
-        if (self) {
-            self->upscaleOutcome(ticket, model, source, std::move(image), status.reason);
-            return;
-        }
-        // The screen is gone: the generation keeps the larger picture, or gets its own back.
-        if (!model->imageOutput())
-            model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
-    };
+    ServiceCompletion completion = upscaleHandler(++m_ticket, model, source);
     if (m_journaled)
         m_journaled->upscale(model, source, std::move(completion));
     else
         m_services.enhanceImage(source, std::move(completion));
 }
 
+ServiceCompletion Result::upscaleHandler(quint64 ticket, const ModelPtr &model, const QImage &source)
+{
+    return [self = QPointer(this), ticket, model, source](std::optional<QImage> image, ServiceStatus status) {
+        if (self)
+            self->upscaleOutcome(ticket, model, source, std::move(image), status);
+        else
+            placeUpscale(*model, source, std::move(image));
+    };
+}
+
+void Result::placeUpscale(Model &model, const QImage &source, std::optional<QImage> upscaled)
+{
+    if (model.imageOutput())
+        return;
+    if (upscaled)
+        JournaledGeneration::noteUpscale(model, source.size(), upscaled->size());
+    model.setImageOutput(upscaled ? std::move(upscaled) : std::optional<QImage>(source));
+}
+
 void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
-                            std::optional<QImage> image, const QString &reason)
+                            std::optional<QImage> image, const ServiceStatus &status)
 {
     if (ticket != m_ticket || m_state == State::Closed) {
-        if (!model->imageOutput()) {
-            if (image)
-                JournaledGeneration::noteUpscale(*model, source.size(), image->size());
-            model->setImageOutput(image ? std::move(image) : std::optional<QImage>(source));
-        }
+        placeUpscale(*model, source, std::move(image));
         return;
     }
     if (image) {
@@ -377,18 +383,12 @@ void Result::upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage 
         updateTools();
         return;
     }
-    QPointer<Result> self(this);
-    m_services.lookUpHosts([self, ticket, source, reason](const QString &host, int which) {
-        if (which != 0 || !self || self->m_ticket != ticket || self->m_state == State::Closed)
-            return;
-        if (host == self->m_services.hostURL()) {
-            self->showUpscaleFailure(source, reason);
-            return;
-        }
-        // The services moved: learn where, and generate the current generation again.
-        self->m_services.discoverHosts(host);
-        self->startGeneration(false);
-    });
+    // A moved service generates the current generation again (not upscaled).
+    recheckHosts(ticket, [this, ticket, model, source, status] {
+        const ServiceCompletion nextOutcome = upscaleHandler(ticket, model, source);
+        if (!waitForConnection(model, Journal::Kind::upscale, status, nextOutcome))
+            showUpscaleFailure(source, status.reason);
+    }, false);
 }
 
 void Result::showUpscaleFailure(const QImage &source, const QString &reason)
@@ -511,7 +511,7 @@ void Result::cancel()
     if (waiting()) {
         // The waiting request is given up: its entry ends.
         m_dependencies.waiting->forget(m_journaled.get(), m_waitingModel);
-        m_journaled->discard(m_waitingModel);
+        m_journaled->discard(m_waitingModel, m_waitingKind);
     }
     if (m_services.cancelRunning)
         m_services.cancelRunning();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal.h"
 #include "loadingprogress.h"
 #include "modelmanager.h"
 #include "picturefile.h"
@@ -15,7 +16,6 @@
 #include <optional>
 
 class JournaledGeneration;
-class Journal;
 class WaitingRequests;
 class SaveMenu;
 class PhotoLibrary;
@@ -48,7 +48,7 @@ class Result : public QObject {
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY toolsChanged)
     Q_PROPERTY(bool favourite READ favourite NOTIFY favouriteChanged)
     Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
-    // The current generation's request waits for a connection.
+    // The current generation's request (its generation or its upscale) waits for a connection.
     Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
     Q_PROPERTY(RegenerationStrip *strip READ strip CONSTANT)
     Q_PROPERTY(ResultAlertStack *alerts READ alerts CONSTANT)
@@ -204,17 +204,23 @@ private:
                             std::shared_ptr<JournaledGeneration> journaled, const QString &imageDirectory);
     // Where the outcome of the current generation's request goes.
     ServiceCompletion outcomeHandler(quint64 ticket, const ModelPtr &model, bool createNew);
-    // A request kept in the journal that could not reach the service waits for a connection;
-    // false when it cannot wait.
-    bool waitForConnection(quint64 ticket, const ModelPtr &model, const ServiceStatus &status, bool createNew);
+    // A request of kind kept in the journal that could not reach the service waits for a
+    // connection; completion gets the outcome of its next sending. False when it cannot wait.
+    bool waitForConnection(const ModelPtr &model, Journal::Kind kind, const ServiceStatus &status,
+                           ServiceCompletion completion);
     void generationOutcome(quint64 ticket, const ModelPtr &model, std::optional<QImage> image,
                            const ServiceStatus &status, bool createNew);
     Failure failureFor(const ServiceStatus &status) const;
     void recheckHosts(quint64 ticket, std::function<void()> sameHost, bool createNew);
     void showFailure(const Failure &failure);
     void startUpscale(const QImage &source);
+    // Where the outcome of the upscale of source goes.
+    ServiceCompletion upscaleHandler(quint64 ticket, const ModelPtr &model, const QImage &source);
     void upscaleOutcome(quint64 ticket, const ModelPtr &model, const QImage &source,
-                        std::optional<QImage> image, const QString &reason);
+                        std::optional<QImage> image, const ServiceStatus &status);
+    // An upscale the screen no longer steers: a generation without a picture takes the larger
+    // one, or gets source back.
+    static void placeUpscale(Model &model, const QImage &source, std::optional<QImage> upscaled);
     void showUpscaleFailure(const QImage &source, const QString &reason);
     void giveTakenPictureBack();
     // The save-or-discard card; then runs after the choice (not after its close control).
@@ -280,6 +286,7 @@ private:
 
     std::shared_ptr<JournaledGeneration> m_journaled;
     ModelPtr m_waitingModel; // the generation whose request was last left waiting
+    Journal::Kind m_waitingKind = Journal::Kind::generation; // and what that request asks for
     RegenerationStrip *m_strip;
     ResultAlertStack *m_alerts;
     SaveMenu *m_saveMenu;

@@ -28,13 +28,16 @@ bool Result::waiting() const
     return m_waitingModel && m_dependencies.waiting && m_dependencies.waiting->waits(m_waitingModel);
 }
 
-bool Result::waitForConnection(quint64 ticket, const ModelPtr &model, const ServiceStatus &status, bool createNew)
+bool Result::waitForConnection(const ModelPtr &model, Journal::Kind kind, const ServiceStatus &status,
+                               ServiceCompletion completion)
 {
-    if (!m_dependencies.waiting || !m_journaled || !JournaledGeneration::mendable(status) || !m_journaled->keeps(model))
+    if (!m_dependencies.waiting || !m_journaled || !JournaledGeneration::mendable(status) ||
+        !m_journaled->keeps(model, kind))
         return false;
     m_progress->clear();
     m_waitingModel = model;
-    m_dependencies.waiting->wait(m_journaled, model, outcomeHandler(ticket, model, createNew));
+    m_waitingKind = kind;
+    m_dependencies.waiting->wait(m_journaled, model, std::move(completion));
     m_cancelTimer.stop();
     setCancelVisible(true);
     return true;
@@ -48,8 +51,9 @@ void Result::keepWaiting()
     m_dependencies.waiting->finishWithout(journaled, [&manager = m_manager, project = m_project, journaled,
                                                       taken = std::exchange(m_taken, std::nullopt),
                                                       pictures = m_dependencies.imageDirectory] {
-        // A regeneration in place that did not come back leaves the picture its generation had;
-        // other generations whose request ended without a picture go; what came back is saved.
+        // A regeneration in place or an upscale that did not come back leaves the picture its
+        // generation had; other generations whose request ended without a picture go; what came
+        // back is saved.
         if (taken && !taken->model->storedImageOutput().isPresent())
             taken->model->setImageOutput(taken->picture);
         project->re_generate.removeIf([](const ModelPtr &model) { return !model->storedImageOutput().isPresent(); });

@@ -119,9 +119,11 @@ ServiceCompletion JournaledGeneration::keeping(const Journal::Claim *entry, Serv
     };
 }
 
-bool JournaledGeneration::keeps(const ModelPtr &model) const
+bool JournaledGeneration::keeps(const ModelPtr &model, std::optional<Journal::Kind> kind) const
 {
-    return std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.generation == model.get(); });
+    return std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept &k) {
+        return k.generation == model.get() && (!kind || k.claim->entry().kind == *kind);
+    });
 }
 
 std::vector<JournaledGeneration::Kept>::iterator JournaledGeneration::find(const ModelPtr &model, bool unanswered)

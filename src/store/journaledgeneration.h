@@ -34,8 +34,8 @@ public:
     void discard(const ModelPtr &model = nullptr, std::optional<Journal::Kind> kind = std::nullopt);
     // Whether a request waits in the journal.
     bool kept() const { return !m_kept.empty(); }
-    // Whether the request of model waits in the journal.
-    bool keeps(const ModelPtr &model) const;
+    // Whether a request of model (of kind only, when given) waits in the journal.
+    bool keeps(const ModelPtr &model, std::optional<Journal::Kind> kind = std::nullopt) const;
     // Takes over the entry of a generation restored from the journal (see RestoredWork).
     void adopt(const ModelPtr &model, Journal::ClaimPtr claim);
     // Sends the adopted entry of model that has no answer again as it was kept (a generation

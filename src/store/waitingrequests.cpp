@@ -13,13 +13,13 @@ WaitingRequests::WaitingRequests(NetworkOpera &network, StableDiffusion &service
     connect(&network, &NetworkOpera::pathReported, this, [this](bool connected) {
         if (!connected || m_waiting.empty())
             return;
+        // Both hosts: generations go to one, upscales to the other.
         m_service.lookUpHosts(
-            [this](const QString &host, int which) {
-                if (which != 0)
-                    return;
+            [this, answers = std::make_shared<int>(0)](const QString &host, int which) {
                 if (host != StableDiffusion::normalizeHost({}))
-                    m_service.hostURL = host;
-                sendAll();
+                    (which == 0 ? m_service.hostURL : m_service.enhanceHostURL) = host;
+                if (++*answers == 2)
+                    sendAll();
             },
             this);
     });
@@ -91,16 +91,21 @@ void WaitingRequests::sendAll()
 
 void WaitingRequests::outcome(Waiting waiting, std::optional<QImage> image, const ServiceStatus &status)
 {
-    waiting.completion(image, status);
-    const auto left = unattended(waiting.journaled.get());
-    if (left == m_unattended.end())
-        return; // the screen decides
-    --left->onTheWay;
+    if (unattended(waiting.journaled.get()) == m_unattended.end()) {
+        waiting.completion(std::move(image), status); // the screen decides
+        return;
+    }
+    // With no screen, a request that still cannot reach the service waits again: its completion
+    // sees only how it ends.
     if (!image && JournaledGeneration::mendable(status) && waiting.journaled->keeps(waiting.model)) {
+        --unattended(waiting.journaled.get())->onTheWay;
         m_waiting.push_back(std::move(waiting));
         emit countChanged();
         return;
     }
+    waiting.completion(std::move(image), status);
+    const auto left = unattended(waiting.journaled.get());
+    --left->onTheWay;
     const bool waitsStill = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Waiting &w) {
         return w.journaled == left->journaled;
     });

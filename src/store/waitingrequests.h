@@ -10,14 +10,14 @@
 class NetworkOpera;
 class StableDiffusion;
 
-// Generation requests that the journal keeps while they wait for a connection: each is sent
-// again, as it was kept, when the connectivity monitor reports a path. The work of a screen
-// that has gone is finished here. Used on the main thread.
+// Generation and upscale requests that the journal keeps while they wait for a connection: each
+// is sent again, as it was kept, when the connectivity monitor reports a path. The work of a
+// screen that has gone is finished here. Used on the main thread.
 class WaitingRequests : public QObject {
     Q_OBJECT
 public:
-    // A reported path first asks the configuration host where the service is now (it may not
-    // have been reached at start), then sends.
+    // A reported path first asks the configuration host where the services are now (they may
+    // not have been reached at start), then sends.
     WaitingRequests(NetworkOpera &network, StableDiffusion &service, QObject *parent = nullptr);
     static WaitingRequests &shared(); // over the app's connectivity monitor
 
@@ -29,8 +29,8 @@ public:
     // entries stay the caller's to end.
     void forget(const JournaledGeneration *journaled, const ModelPtr &model = nullptr);
     // The screen of journaled's work has gone and left its waiting requests here: they wait on
-    // (again after a sending that could not reach the service), and finished runs once none of
-    // them waits or is on its way.
+    // (again after a sending that could not reach the service, which their completions do not
+    // see), and finished runs once none of them waits or is on its way.
     void finishWithout(std::shared_ptr<JournaledGeneration> journaled, std::function<void()> finished);
 
     bool waits(const ModelPtr &model) const;
