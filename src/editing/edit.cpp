@@ -9,7 +9,6 @@
 #include "resultlabels.h"
 #include "toolkit.h"
 
-#include <QDebug>
 #include <algorithm>
 
 namespace {
@@ -25,6 +24,8 @@ Edit::Edit(ModelManager &manager, EditServices services, QObject *parent)
     m_image = m_model ? m_model->imageOutput().value_or(QImage()) : QImage();
     m_editor.seed(m_image);
     m_stepNames = {QString()};
+    m_stepEntries = {QString()};
+    m_journaled = JournaledGeneration::takeForEditor(m_model);
     if (m_model) {
         m_baseSteps = m_model->laterSteps;
         m_generatedSize = m_model->generatedSize.value_or(m_image.size());
@@ -35,6 +36,8 @@ void Edit::pushEdit(const QImage &image, const QString &step)
 {
     m_stepNames.resize(m_editor.index() + 1);
     m_stepNames.append(step);
+    m_stepEntries.resize(m_editor.index() + 1);
+    m_stepEntries.append(m_pendingEntry);
     m_editor.push(image);
 }
 
@@ -132,24 +135,49 @@ void Edit::removeObject(const QImage &mask)
 {
     if (m_busy || m_closed || m_image.isNull())
         return;
+    const QImage picture = m_image;
+    sendEdit({.kind = Journal::Kind::removal, .picture = picture, .mask = mask},
+             [this, picture, mask](ServiceCompletion completion) {
+                 m_services.removeObject(picture, mask, std::move(completion));
+             },
+             [this](const QImage &result) {
+                 setImage(result);
+                 // The history keeps what the picture will be once saved as JPEG.
+                 if (const std::optional<QImage> kept = jpegRoundTrip(result)) {
+                     pushEdit(*kept, JournaledGeneration::editStep(Journal::Kind::removal, false, kept->size()));
+                     emit historyChanged();
+                 }
+             },
+             QStringLiteral("Object remove failed!"));
+}
+
+void Edit::sendEdit(JournaledGeneration::EditRequest request, std::function<void(ServiceCompletion)> send,
+                    std::function<void(const QImage &)> arrived, QString failure)
+{
     setBusy(true);
     QPointer<Edit> self(this);
-    m_services.removeObject(m_image, mask, [self](std::optional<QImage> result, ServiceStatus status) {
+    ServiceCompletion completion = [self, arrived = std::move(arrived),
+                                    failure = std::move(failure)](std::optional<QImage> result, ServiceStatus status) {
         if (!self || self->m_closed)
             return;
-        qInfo().noquote() << "remove object status" << status.code;
         self->setBusy(false);
-        if (!result) {
-            self->showFailure(QStringLiteral("Object remove failed!"), status.reason);
-            return;
-        }
-        self->setImage(*result);
-        // The history keeps what the picture will be once saved as JPEG.
-        if (const std::optional<QImage> kept = jpegRoundTrip(*result)) {
-            self->pushEdit(*kept, QStringLiteral("object removed"));
-            emit self->historyChanged();
-        }
-    });
+        if (result)
+            arrived(*result);
+        else
+            self->showFailure(failure, status.reason);
+        self->m_pendingEntry.clear();
+    };
+    if (!m_journaled) {
+        send(std::move(completion));
+        return;
+    }
+    request.stepsBefore = m_baseSteps + m_stepNames.mid(1, std::max(0L, m_editor.index()));
+    request.generatedSize = m_generatedSize;
+    const QString entry = m_journaled->edit(m_model, request, send, std::move(completion));
+    if (!entry.isEmpty()) {
+        m_pendingEntry = entry;
+        m_sentEntries.append(entry);
+    }
 }
 
 // --- face fix -------------------------------------------------------------------------------
@@ -177,29 +205,21 @@ void Edit::fixFace()
 
 void Edit::sendRestoreFace(const QImage &picture, bool scaled)
 {
-    setBusy(true);
-    QPointer<Edit> self(this);
-    m_services.restoreFace(picture, [self, scaled](std::optional<QImage> result, ServiceStatus status) {
-        if (!self || self->m_closed)
-            return;
-        self->setBusy(false);
-        if (!result) {
-            self->showFailure(QStringLiteral("Image fix face failed!"), status.reason);
-            return;
-        }
-        self->setImage(*result);
-        self->pushEdit(*result, scaled ? QStringLiteral("scaled down to %1x%2, faces restored")
-                                             .arg(result->width())
-                                             .arg(result->height())
-                                       : QStringLiteral("faces restored"));
-        if (self->m_model) {
-            self->m_model->setImageOutput(*result);
-            self->recordSteps();
-        }
-        emit self->historyChanged();
-        if (!scaled)
-            self->refreshLabels();
-    });
+    sendEdit({.kind = Journal::Kind::restoration, .picture = picture, .scaled = scaled},
+             [this, picture](ServiceCompletion completion) { m_services.restoreFace(picture, std::move(completion)); },
+             [this, scaled](const QImage &result) {
+                 setImage(result);
+                 pushEdit(result, JournaledGeneration::editStep(Journal::Kind::restoration, scaled, result.size()));
+                 if (m_model) {
+                     m_model->setImageOutput(result);
+                     recordSteps();
+                     m_written = m_editor.index();
+                 }
+                 emit historyChanged();
+                 if (!scaled)
+                     refreshLabels();
+             },
+             QStringLiteral("Image fix face failed!"));
 }
 
 void Edit::showFailure(const QString &message, const QString &reason)
@@ -287,6 +307,7 @@ void Edit::done()
         return;
     m_model->setImageOutput(m_image.isNull() ? std::nullopt : std::optional<QImage>(m_image));
     recordSteps();
+    m_written = m_editor.index();
     m_manager.postChange(ChangeKind::regenFetch);
     m_manager.postChange(ChangeKind::modelChange);
     dismiss(true);
@@ -335,6 +356,15 @@ void Edit::dismiss(bool animated)
         return;
     m_closed = true;
     m_manager._editModel.reset();
+    // Only the request whose picture the generation holds stays kept: the others' pictures
+    // (undone, replaced, never written) are given up.
+    if (m_journaled) {
+        const QString holds = m_stepEntries.value(m_written);
+        for (const QString &entry : std::as_const(m_sentEntries))
+            if (entry != holds)
+                m_journaled->end(entry);
+        m_journaled.reset();
+    }
     m_editor.clear();
     m_alerts->hideAll();
     setBusy(false);

@@ -3,6 +3,7 @@
 #include "brushflow.h"
 #include "editservices.h"
 #include "imagehistory.h"
+#include "journaledgeneration.h"
 #include "modelmanager.h"
 #include "resultalertstack.h"
 
@@ -16,7 +17,9 @@
 // mask, to object removal; fix face sends the whole picture to face restoration; each result
 // becomes a new undo step. "Done" writes the shown picture into the generation and tells the
 // result screen; close leaves without writing (face fixes are written when they arrive), asking
-// first when the shown picture holds edits that would be lost.
+// first when the shown picture holds edits that would be lost. When the result screen keeps its
+// work in the journal, each request is kept there before it is sent; on leaving, only the entry
+// of the picture the generation holds stays (until the project is saved or discarded).
 class Edit : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -112,6 +115,10 @@ private:
     void recordSteps();
     void setBusy(bool busy);
     void dismiss(bool animated);
+    // Sends an edit of the shown picture, kept in the journal when there is one; the
+    // completion's picture becomes a new step.
+    void sendEdit(JournaledGeneration::EditRequest request, std::function<void(ServiceCompletion)> send,
+                  std::function<void(const QImage &)> done, QString failure);
 
     ModelManager &m_manager;
     EditServices m_services;
@@ -119,6 +126,11 @@ private:
     ImageHistory m_editor;
     QStringList m_stepNames; // the step that made each picture of m_editor
     QStringList m_baseSteps; // the generation's later steps before this screen
+    std::shared_ptr<JournaledGeneration> m_journaled;
+    QStringList m_stepEntries; // the journal entry of the request that made each picture, if kept
+    QStringList m_sentEntries; // every entry this screen kept
+    QString m_pendingEntry;    // the entry of the request on its way
+    qsizetype m_written = 0;   // the picture of m_editor that the generation holds
     QSize m_generatedSize;
     QImage m_image;
     int m_tool = -1;

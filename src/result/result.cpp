@@ -440,6 +440,7 @@ void Result::modelChange(const Notification &notification)
 void Result::editImage()
 {
     m_manager._editModel = m_project ? m_project->currentModel() : nullptr;
+    JournaledGeneration::handToEditor(m_manager._editModel, m_journaled);
     emit editRequested();
     Navigator::shared().openEdit();
 }

@@ -70,12 +70,12 @@ void Result::keepWaiting()
 void Result::resumeWork()
 {
     std::optional<RestoredWork> work = RestoredWork::take(m_project->id);
-    QList<ModelPtr> waiting, upscaling;
+    QList<ModelPtr> waiting, laterSteps;
     if (work && m_journaled) {
         for (auto &[model, claim] : work->entries)
             m_journaled->adopt(model, std::move(claim));
         waiting = work->waiting;
-        upscaling = work->upscaling;
+        laterSteps = work->laterSteps;
     }
     m_manager.postChange(ChangeKind::regenFetch, NotificationObject(m_project->index));
     setNeedDismiss(false);
@@ -93,16 +93,11 @@ void Result::resumeWork()
                 self->m_manager.postChange(ChangeKind::regenFetch);
         });
     }
-    // Upscales that had not come back: their generations show the picture sent until they come.
-    for (const ModelPtr &model : std::as_const(upscaling)) {
-        const std::optional<QImage> source = model->imageOutput();
-        m_journaled->sendAgain(model, [self, project = m_project, model, source](std::optional<QImage> image,
-                                                                                 ServiceStatus) {
-            if (!image || !project->re_generate.contains(model))
-                return;
-            JournaledGeneration::noteUpscale(*model, source ? source->size() : QSize(), image->size());
-            model->setImageOutput(std::move(image));
-            if (!self)
+    // Upscales and edits that had not come back: their generations show the picture sent until
+    // the answer takes its place.
+    for (const ModelPtr &model : std::as_const(laterSteps)) {
+        m_journaled->sendLaterStepAgain(model, [self, project = m_project, model](std::optional<QImage> image, ServiceStatus) {
+            if (!image || !self || !project->re_generate.contains(model))
                 return;
             self->m_manager.postChange(ChangeKind::regenFetch);
             if (model == project->currentModel())

@@ -26,14 +26,21 @@ namespace
 const char *const entrySuffix = ".json";
 const char *const inputSuffix = "_input.jpeg";
 const char *const answerSuffix = "_answer.jpeg";
-const char *const upscaleKind = "upscale";
+const char *const maskSuffix = "_mask.png";
+
+// How each kind is written; a generation is written without one.
+const std::pair<Journal::Kind, const char *> kindNames[] = {
+    {Journal::Kind::upscale, "upscale"},
+    {Journal::Kind::removal, "removal"},
+    {Journal::Kind::restoration, "restoration"},
+};
 
 // The entry id a file of the journal belongs to; empty for a file the journal does not make.
 QString entryIdOf(const QString &fileName)
 {
     static const QRegularExpression name(QStringLiteral(
         "^([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})"
-        "(\\.json|_input\\.jpeg|_answer\\.jpeg)(\\.[A-Za-z0-9]{6})?$"));
+        "(\\.json|_input\\.jpeg|_answer\\.jpeg|_mask\\.png)(\\.[A-Za-z0-9]{6})?$"));
     return name.match(fileName).captured(1);
 }
 
@@ -85,7 +92,7 @@ QString Journal::pathOf(const QString &id, const char *suffix) const
 
 Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
                                QJsonObject parameters, const QByteArray &input, QString *failure,
-                               Kind kind)
+                               Kind kind, const QByteArray &mask)
 {
     // The window is the sending moment's; a request sent again gets a new one.
     parameters.remove(QStringLiteral("iat"));
@@ -98,8 +105,9 @@ Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
                        {"generation", entry.generation},
                        {"parameters", entry.parameters},
                        {"input", entry.hasInput}};
-    if (kind == Kind::upscale)
-        object.insert("kind", QLatin1String(upscaleKind));
+    for (const auto &[named, name] : kindNames)
+        if (kind == named)
+            object.insert("kind", QLatin1String(name));
 
     const FolderLock lock(m_dataDirectory, FolderLock::historyPatience);
     std::optional<QString> why = lock.failure();
@@ -111,6 +119,8 @@ Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
     }
     if (!why && entry.hasInput)
         why = DurableFile::replace(pathOf(entry.id, inputSuffix), input);
+    if (!why && !mask.isEmpty())
+        why = DurableFile::replace(pathOf(entry.id, maskSuffix), mask);
     if (!why)
         why = DurableFile::replace(pathOf(entry.id, entrySuffix),
                                    QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -126,6 +136,7 @@ Journal::ClaimPtr Journal::add(const QJsonObject &project, qsizetype generation,
     if (why) {
         QFile::remove(pathOf(entry.id, entrySuffix));
         QFile::remove(pathOf(entry.id, inputSuffix));
+        QFile::remove(pathOf(entry.id, maskSuffix));
         *failure = *why;
         return nullptr;
     }
@@ -153,6 +164,11 @@ QString Journal::inputPath(const Claim &claim) const
     return pathOf(claim.entry().id, inputSuffix);
 }
 
+QString Journal::maskPath(const Claim &claim) const
+{
+    return pathOf(claim.entry().id, maskSuffix);
+}
+
 std::optional<QString> Journal::remove(ClaimPtr claim)
 {
     const FolderLock lock(m_dataDirectory, FolderLock::historyPatience);
@@ -164,6 +180,7 @@ std::optional<QString> Journal::remove(ClaimPtr claim)
     if (!QFile::remove(pathOf(id, entrySuffix)) && QFileInfo::exists(pathOf(id, entrySuffix)))
         return QStringLiteral("cannot remove %1").arg(pathOf(id, entrySuffix));
     QFile::remove(pathOf(id, inputSuffix));
+    QFile::remove(pathOf(id, maskSuffix));
     QFile::remove(pathOf(id, answerSuffix));
     return DurableFile::syncFolder(m_folder);
 }
@@ -183,15 +200,21 @@ std::optional<Journal::Entry> Journal::read(const QByteArray &bytes, const QStri
                        std::all_of(models.begin(), models.end(),
                                    [](const QJsonValue &model) { return model.isObject(); });
     const QJsonValue generation = object.value("generation");
-    const QJsonValue kind = object.value("kind");
-    if (!kind.isUndefined() && kind.toString() != QLatin1String(upscaleKind))
-        return std::nullopt;
+    const QJsonValue written = object.value("kind");
+    Kind kind = Kind::generation;
+    if (!written.isUndefined()) {
+        const auto named = std::find_if(std::begin(kindNames), std::end(kindNames),
+                                        [&](const auto &k) { return written.toString() == QLatin1String(k.second); });
+        if (named == std::end(kindNames))
+            return std::nullopt;
+        kind = named->first;
+    }
     if (!whole || !generation.isDouble() || generation.toDouble() != double(generation.toInteger()) ||
         generation.toInteger() < 0 || generation.toInteger() >= models.size())
         return std::nullopt;
     return Entry{id, object.value("project").toObject(), qsizetype(generation.toInteger()),
                  object.value("parameters").toObject(), object.value("input").toBool(),
-                 object.value("sent").toInteger(), kind.isUndefined() ? Kind::generation : Kind::upscale};
+                 object.value("sent").toInteger(), kind};
 }
 
 Journal::Scan Journal::claimAll()
@@ -256,7 +279,7 @@ QString Journal::setAside(const QString &id, const QString &why)
     QString aside = m_dataDirectory + QStringLiteral("/Unreadable journal ") + stamp;
     QDir().mkpath(aside);
     bool moved = true;
-    for (const char *suffix : {inputSuffix, answerSuffix, entrySuffix}) {
+    for (const char *suffix : {inputSuffix, maskSuffix, answerSuffix, entrySuffix}) {
         const QString from = pathOf(id, suffix);
         if (QFileInfo::exists(from))
             moved = QFile::rename(from, aside + QLatin1Char('/') + QFileInfo(from).fileName()) && moved;

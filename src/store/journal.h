@@ -8,13 +8,14 @@
 #include <optional>
 #include <vector>
 
-// Generation and upscale requests kept from before they are sent until their picture is stored in the
+// Generation, upscale and edit requests kept from before they are sent until their picture is stored in the
 // history, so that a crash, a kill or an offline spell loses none: the folder "Journal" beside
 // "data.json", changed only under the history's folder lock, every write durable and checked.
 //  - An entry is "<id>.json": the project as the history file would hold it, the position of
 //    the generation asked for and the parameters sent; with "<id>_input.jpeg" when the request
-//    sends an input picture (for an upscale: the picture to upscale). Both are on disk before
-//    the request leaves.
+//    sends an input picture (for an upscale or an edit: the picture to upscale or edit), and
+//    "<id>_mask.png" for an object removal (its mask, lossless). All are on disk before the
+//    request leaves.
 //  - "<id>_answer.jpeg" is the picture as the service sent it. It takes its name only once it
 //    is written and synced, so its presence marks the entry as answered.
 //  - A process works on an entry only while it holds the lock on the entry's file (flock, which
@@ -26,13 +27,15 @@ public:
     static constexpr int version = 1;
 
     // What was asked for; entries written without a kind (as generations are) are generations.
-    enum class Kind { generation, upscale };
+    // An edit is the edit screen's: object removal (with its mask) or face restoration.
+    enum class Kind { generation, upscale, removal, restoration };
 
     struct Entry {
         QString id;
         QJsonObject project;    // as the history file holds a project
         qsizetype generation = 0; // position of the generation asked for in "models"
-        QJsonObject parameters; // as composed for the request, without their validity window
+        QJsonObject parameters; // as composed for the request, without their validity window (an
+                                // edit: the later steps before it, the generated size, "scaled")
         bool hasInput = false;  // image to image: the input picture is kept beside
         qint64 sent = 0;        // when it was kept, in milliseconds since 1970
         Kind kind = Kind::generation;
@@ -65,15 +68,18 @@ public:
 
     QString folder() const { return m_folder; }
 
-    // Writes a new entry durably (input: the input picture's JPEG, empty for none) and claims
-    // it. Nothing, with why in failure, when it did not reach the disk.
+    // Writes a new entry durably (input: the input picture's JPEG, empty for none; mask: the
+    // removal mask's PNG, empty for none) and claims it. Nothing, with why in failure, when it
+    // did not reach the disk.
     ClaimPtr add(const QJsonObject &project, qsizetype generation, QJsonObject parameters,
-                 const QByteArray &input, QString *failure, Kind kind = Kind::generation);
+                 const QByteArray &input, QString *failure, Kind kind = Kind::generation,
+                 const QByteArray &mask = {});
     // Keeps the picture as the service sent it (JPEG bytes); the entry is then answered.
     std::optional<QString> keepAnswer(const Claim &claim, const QByteArray &jpeg);
     // The kept answer's file, when the entry was answered.
     std::optional<QString> answerPath(const Claim &claim) const;
     QString inputPath(const Claim &claim) const;
+    QString maskPath(const Claim &claim) const;
     // Ends the entry: its picture is stored in the history, or the request is given up.
     std::optional<QString> remove(ClaimPtr claim);
     // Claims every entry that no other process works on, after setting aside those that

@@ -6,7 +6,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QBuffer>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QPointer>
 #include <QtGlobal>
 
@@ -46,10 +48,59 @@ void send(StableDiffusion &service, const ModelPtr &model, QJsonObject parameter
 void sendKept(StableDiffusion &service, Journal &journal, const Journal::Claim &claim, const ModelPtr &model,
               ServiceCompletion completion, QObject *context)
 {
-    if (claim.entry().kind == Journal::Kind::upscale)
-        service.enhanceImage(QImage(journal.inputPath(claim)), std::move(completion), context);
-    else
+    const QImage input = claim.entry().kind == Journal::Kind::generation ? QImage() : QImage(journal.inputPath(claim));
+    switch (claim.entry().kind) {
+    case Journal::Kind::generation:
         send(service, model, claim.entry().parameters, std::move(completion), context);
+        return;
+    case Journal::Kind::upscale:
+        service.enhanceImage(input, std::move(completion), context);
+        return;
+    case Journal::Kind::removal:
+        service.removeObject(input, QImage(journal.maskPath(claim)), std::move(completion), context);
+        return;
+    case Journal::Kind::restoration:
+        service.restoreFace(input, std::move(completion), context);
+        return;
+    }
+}
+
+// Notes on the generation the later step an upscale or edit entry stands for: the steps before
+// it, and its own once its answer (of size answered) is the picture.
+void noteLaterStep(Journal &journal, const Journal::Claim &claim, Model &model, std::optional<QSize> answered)
+{
+    const Journal::Entry &entry = claim.entry();
+    if (entry.kind == Journal::Kind::generation)
+        return;
+    if (entry.kind == Journal::Kind::upscale) {
+        if (answered)
+            JournaledGeneration::noteUpscale(model, QImageReader(journal.inputPath(claim)).size(), *answered);
+        return;
+    }
+    const QJsonObject generated = entry.parameters.value("generated").toObject();
+    const QSize before(generated.value("width").toInt(), generated.value("height").toInt());
+    model.laterSteps.clear();
+    for (const QJsonValue &step : entry.parameters.value("steps").toArray())
+        model.addLaterStep(step.toString(), before);
+    if (answered)
+        model.addLaterStep(JournaledGeneration::editStep(entry.kind, entry.parameters.value("scaled").toBool(), *answered),
+                           before);
+    if (model.laterSteps.isEmpty())
+        model.generatedSize.reset();
+}
+
+QByteArray pngOf(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return picture.save(&buffer, "PNG") ? bytes : QByteArray();
+}
+
+std::pair<const Model *, std::weak_ptr<JournaledGeneration>> &handedToEditor()
+{
+    static std::pair<const Model *, std::weak_ptr<JournaledGeneration>> handed;
+    return handed;
 }
 
 // The input picture as the history would keep it: its file as it is, or encoded.
@@ -97,6 +148,40 @@ void JournaledGeneration::upscale(const ModelPtr &model, const QImage &source, S
     else
         qWarning().noquote() << "the upscale could not be kept:" << failure;
     m_service.enhanceImage(source, keeping(entry, std::move(completion)), context);
+}
+
+QString JournaledGeneration::edit(const ModelPtr &model, const EditRequest &request,
+                                  const std::function<void(ServiceCompletion)> &send, ServiceCompletion completion)
+{
+    const qsizetype generation = m_project->re_generate.indexOf(model);
+    const QJsonObject parameters{
+        {"steps", QJsonArray::fromStringList(request.stepsBefore)},
+        {"generated", QJsonObject{{"width", request.generatedSize.width()}, {"height", request.generatedSize.height()}}},
+        {"scaled", request.scaled}};
+    QString failure = QStringLiteral("the generation is not in its project");
+    Journal::ClaimPtr claim =
+        generation < 0 ? nullptr
+                       : m_journal->add(HistoryCodec::encodeProject(*m_project, m_themes), generation, parameters,
+                                        encodeJpeg(request.picture), &failure, request.kind,
+                                        request.kind == Journal::Kind::removal ? pngOf(request.mask) : QByteArray());
+    const Journal::Claim *entry = claim.get();
+    const QString id = claim ? claim->entry().id : QString();
+    if (claim)
+        m_kept.push_back({model.get(), std::move(claim)});
+    else
+        qWarning().noquote() << "the edit could not be kept:" << failure;
+    send(keeping(entry, std::move(completion)));
+    return id;
+}
+
+void JournaledGeneration::end(const QString &entryId)
+{
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(),
+                                   [&](const Kept &k) { return k.claim->entry().id == entryId; });
+    if (kept == m_kept.end())
+        return;
+    if (auto failed = end(kept))
+        qWarning().noquote() << "a kept request could not be ended:" << *failed;
 }
 
 ServiceCompletion JournaledGeneration::keeping(const Journal::Claim *entry, ServiceCompletion completion)
@@ -148,6 +233,25 @@ void JournaledGeneration::sendAgain(const ModelPtr &model, ServiceCompletion com
     }
     const Journal::Claim *entry = kept->claim.get();
     sendKept(m_service, *m_journal, *entry, model, keeping(entry, std::move(completion)), context);
+}
+
+void JournaledGeneration::sendLaterStepAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context)
+{
+    const auto kept = find(model, true);
+    const Journal::Claim *entry = kept == m_kept.end() ? nullptr : kept->claim.get();
+    sendAgain(model,
+              [this, alive = std::weak_ptr(m_alive), entry, model,
+               completion = std::move(completion)](std::optional<QImage> image, ServiceStatus status) {
+                  const bool stillKept =
+                      entry && !alive.expired() &&
+                      std::any_of(m_kept.begin(), m_kept.end(), [entry](const Kept &k) { return k.claim.get() == entry; });
+                  if (image && stillKept) {
+                      noteLaterStep(*m_journal, *entry, *model, image->size());
+                      model->setImageOutput(image);
+                  }
+                  completion(std::move(image), std::move(status));
+              },
+              context);
 }
 
 std::optional<QString> JournaledGeneration::end(std::vector<Kept>::iterator kept)
@@ -205,20 +309,35 @@ void JournaledGeneration::noteUpscale(Model &model, QSize source, QSize upscaled
                        source);
 }
 
+QString JournaledGeneration::editStep(Journal::Kind kind, bool scaled, QSize answered)
+{
+    if (kind == Journal::Kind::removal)
+        return QStringLiteral("object removed");
+    return scaled ? QStringLiteral("scaled down to %1x%2, faces restored").arg(answered.width()).arg(answered.height())
+                  : QStringLiteral("faces restored");
+}
+
+void JournaledGeneration::handToEditor(const ModelPtr &model, std::shared_ptr<JournaledGeneration> journaled)
+{
+    handedToEditor() = {model.get(), journaled};
+}
+
+std::shared_ptr<JournaledGeneration> JournaledGeneration::takeForEditor(const ModelPtr &model)
+{
+    auto [handedModel, journaled] = std::exchange(handedToEditor(), {});
+    return model && handedModel == model.get() ? journaled.lock() : nullptr;
+}
+
 bool JournaledGeneration::attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model,
                                  bool picture)
 {
     const std::optional<QString> answer = journal.answerPath(claim);
-    if (claim.entry().kind == Journal::Kind::upscale) {
+    if (claim.entry().kind != Journal::Kind::generation) {
         if (!picture)
             return answer.has_value();
-        const LazyImage source = LazyImage::fromFile(journal.inputPath(claim));
-        if (answer) {
-            model->setStoredOutput(LazyImage::fromFile(*answer));
-            noteUpscale(*model, QImageReader(journal.inputPath(claim)).size(), QImageReader(*answer).size());
-        } else {
-            model->setStoredOutput(source);
-        }
+        model->setStoredOutput(LazyImage::fromFile(answer ? *answer : journal.inputPath(claim)));
+        noteLaterStep(journal, claim, *model,
+                      answer ? std::optional(QImageReader(*answer).size()) : std::nullopt);
         return answer.has_value();
     }
     if (claim.entry().hasInput) {
@@ -262,8 +381,7 @@ void JournaledGeneration::resume(Journal &journal, const Journal::Claim &claim,
                  }
                  if (auto failed = journal.keepAnswer(claim, jpegOf(*image, status.picture))) {
                      qWarning().noquote() << "the picture could not be kept:" << *failed;
-                     if (claim.entry().kind == Journal::Kind::upscale)
-                         noteUpscale(*model, QImageReader(journal.inputPath(claim)).size(), image->size());
+                     noteLaterStep(journal, claim, *model, image->size());
                      model->setImageOutput(std::move(image));
                  } else {
                      attach(journal, claim, model);

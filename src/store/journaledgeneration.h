@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-// The generation and upscale requests of one project, kept in the journal from before each is sent until
+// The generation, upscale and edit requests of one project, kept in the journal from before each is sent until
 // its picture is stored in the history: requestGeneration for work that must outlive the
 // process. Used on the main thread.
 class JournaledGeneration {
@@ -26,6 +26,23 @@ public:
     // then sends it; as request otherwise.
     void upscale(const ModelPtr &model, const QImage &source, ServiceCompletion completion,
                  QObject *context = nullptr);
+    // An edit of the generation's picture, as the edit screen sends it.
+    struct EditRequest {
+        Journal::Kind kind = Journal::Kind::removal; // or restoration
+        QImage picture;          // the picture edited
+        QImage mask;             // removal: black where the object is, on white
+        bool scaled = false;     // restoration: picture was scaled down to be sent
+        QStringList stepsBefore; // the generation's later steps while picture is shown
+        QSize generatedSize;     // the size its picture had before the first of them
+    };
+    // Keeps the edit (the project as it is now, the picture, the mask), then sends it through
+    // send, with a completion that sees the answer once it is kept; a failure that waiting
+    // cannot mend ends the entry. Returns the entry's id, empty when it could not be kept (it
+    // is sent all the same).
+    QString edit(const ModelPtr &model, const EditRequest &request,
+                 const std::function<void(ServiceCompletion)> &send, ServiceCompletion completion);
+    // Ends the entry with this id, when it is still kept.
+    void end(const QString &entryId);
     // The project is stored in the history (pictures in imageDirectory) with the pictures that
     // came: every entry ends. Returns why an entry could not be ended.
     std::optional<QString> stored(const QString &imageDirectory = {});
@@ -39,9 +56,12 @@ public:
     // Takes over the entry of a generation restored from the journal (see RestoredWork).
     void adopt(const ModelPtr &model, Journal::ClaimPtr claim);
     // Sends the adopted entry of model that has no answer again as it was kept (a generation
-    // with its seed among its parameters, an upscale with its picture); the picture that comes
-    // is kept before the completion sees it.
+    // with its seed among its parameters, an upscale or edit with its pictures); the picture
+    // that comes is kept before the completion sees it.
     void sendAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
+    // As sendAgain, for an adopted upscale or edit that no screen waits for: its picture is
+    // also put into the generation, its step noted, before the completion sees it.
+    void sendLaterStepAgain(const ModelPtr &model, ServiceCompletion completion, QObject *context = nullptr);
 
     // Whether a request that failed with status may succeed later unchanged: the service could
     // not be reached, or a gateway before it could not.
@@ -52,10 +72,17 @@ public:
 
     // Records on the generation that its picture of size source was upscaled to size upscaled.
     static void noteUpscale(Model &model, QSize source, QSize upscaled);
+    // The later step an edit notes once its answer (of size answered) is the picture.
+    static QString editStep(Journal::Kind kind, bool scaled, QSize answered);
+
+    // The journal of the work whose generation the edit screen opens on: handed by the screen
+    // that opens it, taken by the edit screen for that generation (main thread only).
+    static void handToEditor(const ModelPtr &model, std::shared_ptr<JournaledGeneration> journaled);
+    static std::shared_ptr<JournaledGeneration> takeForEditor(const ModelPtr &model);
 
     // Puts what the entry kept into the generation: its input picture, and (with picture) its
-    // answer when it came; an upscale puts its answer with the step noted, or the picture it
-    // upscales. Returns whether the answer came.
+    // answer when it came; an upscale or edit puts its answer with the step noted, or the
+    // picture it was sent with. Returns whether the answer came.
     static bool attach(Journal &journal, const Journal::Claim &claim, const ModelPtr &model,
                        bool picture = true);
 

@@ -51,11 +51,11 @@ std::vector<RestoredWork> RestoredWork::gather(Journal &journal, std::vector<Jou
             journal.remove(std::move(claim));
             continue;
         }
-        // A newer entry of the generation (its upscale) has put the picture in place already.
+        // A newer entry of the generation (its upscale or edit) has put the picture in place already.
         const bool placed = std::any_of(work.entries.cbegin(), work.entries.cend(),
                                         [&](const auto &e) { return e.first == *model; });
         if (!JournaledGeneration::attach(journal, *claim, *model, !placed) && !placed)
-            (entry.kind == Journal::Kind::upscale ? work.upscaling : work.waiting).append(*model);
+            (entry.kind == Journal::Kind::generation ? work.waiting : work.laterSteps).append(*model);
         work.entries.emplace_back(*model, std::move(claim));
     }
     return gathered;

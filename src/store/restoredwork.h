@@ -15,7 +15,7 @@ struct RestoredWork {
     ProjectPtr project;
     std::vector<std::pair<ModelPtr, Journal::ClaimPtr>> entries;
     QList<ModelPtr> waiting; // generations whose request had not come back
-    QList<ModelPtr> upscaling; // generations whose upscale had not come back (they show its source)
+    QList<ModelPtr> laterSteps; // generations whose upscale or edit had not come back (they show the picture sent)
 
     // The claimed entries grouped by project, the project with the newest work first. Entries of
     // generations that are no longer in their project end.

@@ -3,8 +3,9 @@
 //   journalrequester STEP DATA_DIR DEPLOYMENT_FILE PROMPT
 // STEP: "before-send" (the entry is on disk, nothing was sent), "answered" (the picture came
 // and is kept, the history does not have it), "stored" (the history has it, the entry is
-// still there), "upscaling" (the picture came and its upscale is kept and sent) or "upscaled"
-// (the upscaled picture came and is kept). Exits 1 with the reason on stderr when it cannot get
+// still there), "upscaling" (the picture came and its upscale is kept and sent), "upscaled"
+// (the upscaled picture came and is kept), "removing" (the picture came and the removal of the
+// object under objectMask() is kept and sent) or "removed" (its answer came and is kept). Exits 1 with the reason on stderr when it cannot get
 // that far.
 #include "catalogue.h"
 #include "composition.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 #include <csignal>
 #include <cstdio>
 
@@ -24,6 +26,15 @@ int fail(const QString &why)
 {
     std::fprintf(stderr, "%s\n", qPrintable(why));
     return 1;
+}
+
+// Black where the object to remove is, on white.
+QImage objectMask(QSize size)
+{
+    QImage mask(size, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    QPainter(&mask).fillRect(QRect(QPoint(), size / 4).translated(size.width() / 2, size.height() / 2), Qt::black);
+    return mask;
 }
 } // namespace
 
@@ -75,16 +86,28 @@ int main(int argc, char **argv)
                 return;
             }
         }
-        if (step.startsWith(QLatin1String("upscal"))) {
+        const bool upscales = step.startsWith(QLatin1String("upscal"));
+        if (upscales || step.startsWith(QLatin1String("remov"))) {
             model->setImageOutput(image);
-            generation.upscale(model, *image, [&](std::optional<QImage> upscaled, const ServiceStatus &status) {
-                if (!upscaled) {
-                    QCoreApplication::exit(fail(QStringLiteral("no upscale: status %1").arg(status.code)));
+            ServiceCompletion answered = [&](std::optional<QImage> later, const ServiceStatus &status) {
+                if (!later) {
+                    QCoreApplication::exit(fail(QStringLiteral("no later picture: status %1").arg(status.code)));
                     return;
                 }
                 std::raise(SIGKILL);
-            });
-            if (step == QLatin1String("upscaled"))
+            };
+            if (upscales) {
+                generation.upscale(model, *image, std::move(answered));
+            } else {
+                const QImage mask = objectMask(image->size());
+                generation.edit(model, {.kind = Journal::Kind::removal, .picture = *image, .mask = mask,
+                                        .generatedSize = image->size()},
+                                [&, picture = *image, mask](ServiceCompletion completion) {
+                                    service.removeObject(picture, mask, std::move(completion));
+                                },
+                                std::move(answered));
+            }
+            if (step == QLatin1String("upscaled") || step == QLatin1String("removed"))
                 return;
         }
         std::raise(SIGKILL);

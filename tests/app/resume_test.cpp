@@ -141,30 +141,49 @@ TEST_F(ResumeTest, KilledAtEachStepTheRelaunchStoresThePictureOnce)
     }
 }
 
-// Killed while its upscale was on its way, and after the upscaled picture came: the relaunch
-// stores the upscaled picture in its project exactly once, upscaling again only when it had not
-// come, and never generating again.
-TEST_F(ResumeTest, AKeptUpscaleEndsInItsProjectOnce)
+// Killed while its upscale or object removal was on its way, and after its picture came: the
+// relaunch stores that picture in its project exactly once, with its step noted, sending it
+// again (the removal with its mask) only when it had not come, and never generating again.
+TEST_F(ResumeTest, AKeptUpscaleOrEditEndsInItsProjectOnce)
 {
-    for (const char *step : {"upscaling", "upscaled"}) {
-        SCOPED_TRACE(step);
-        const QString prompt = QStringLiteral("a lantern, %1").arg(step);
-        ASSERT_NO_FATAL_FAILURE(killedAt(step, prompt));
-        const bool upscaledBefore = QLatin1String(step) == QLatin1String("upscaled");
-        const int upscales = service->requestCount(QStringLiteral("/enhance_image"));
+    const struct Step {
+        const char *name;
+        const char *route;
+        QSize size;
+        const char *laterStep;
+        bool sentAgain;
+    } steps[] = {
+        {"upscaling", "/enhance_image", {2048, 2048}, "upscaled x4 to 2048x2048", true},
+        {"upscaled", "/enhance_image", {2048, 2048}, "upscaled x4 to 2048x2048", false},
+        {"removing", "/remove_object", {512, 512}, "object removed", true},
+        {"removed", "/remove_object", {512, 512}, "object removed", false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QString prompt = QStringLiteral("a lantern, %1").arg(step.name);
+        ASSERT_NO_FATAL_FAILURE(killedAt(step.name, prompt));
+        const int later = service->requestCount(step.route);
 
         const int before = sent();
-        EXPECT_EQ(QImageReader(resumeSavesOnce(prompt)).size(), QSize(2048, 2048));
+        EXPECT_EQ(QImageReader(resumeSavesOnce(prompt)).size(), step.size);
         EXPECT_EQ(sent(), before);
-        EXPECT_EQ(service->requestCount(QStringLiteral("/enhance_image")) - upscales, upscaledBefore ? 0 : 1);
+        EXPECT_EQ(service->requestCount(step.route) - later, step.sentAgain ? 1 : 0);
         EXPECT_TRUE(journalFiles().isEmpty()) << journalFiles().join(' ').toStdString();
-    }
-    QFile history(dataDirectory() + "/data.json");
-    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
-    for (const QJsonValue &project : QJsonDocument::fromJson(history.readAll()).array()) {
-        const QJsonObject model = project.toObject().value("models").toArray().first().toObject();
-        EXPECT_EQ(model.value("later_steps").toArray(), QJsonArray{"upscaled x4 to 2048x2048"})
-            << model.value("prompt").toString().toStdString();
+        if (step.sentAgain && QLatin1String(step.route) == QLatin1String("/remove_object")) {
+            // The mask went again as kept: black over the object only.
+            const QImage mask = QImage::fromData(service->lastParts(step.route).value("mask"));
+            ASSERT_FALSE(mask.isNull());
+            EXPECT_LT(qGray(mask.pixel(mask.width() * 5 / 8, mask.height() * 5 / 8)), 60);
+            EXPECT_GT(qGray(mask.pixel(mask.width() / 4, mask.height() / 4)), 200);
+        }
+
+        QFile history(dataDirectory() + "/data.json");
+        ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+        for (const QJsonValue &project : QJsonDocument::fromJson(history.readAll()).array()) {
+            const QJsonObject model = project.toObject().value("models").toArray().first().toObject();
+            if (model.value("prompt").toString() == prompt)
+                EXPECT_EQ(model.value("later_steps").toArray(), QJsonArray{step.laterStep});
+        }
     }
 }
 

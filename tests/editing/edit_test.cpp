@@ -2,10 +2,16 @@
 #include "edit.h"
 
 #include "imageresize.h"
+#include "navigator.h"
 #include "rasterops.h"
 #include "resultfixture.h"
+#include "resumeoffer.h"
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <functional>
 
 namespace {
 const QColor background(70, 130, 180);
@@ -211,6 +217,116 @@ TEST_F(EditFixture, CloseAsksBeforeDiscardingEditsAndLeavesTheGenerationUnchange
     EXPECT_EQ(closing.count(), 1);
     EXPECT_EQ(model->imageOutput(), original);
     EXPECT_EQ(manager._editModel, nullptr);
+}
+
+// With the result screen's work kept in the journal, each edit is kept before it is sent; on
+// leaving, only the edit whose picture the generation holds stays kept, and the result screen
+// ending its work ends that one too.
+TEST_F(EditFixture, LeavingKeepsOnlyTheEditTheGenerationHolds)
+{
+    const QRect object(100, 100, 50, 50), other(300, 320, 40, 40);
+    const struct {
+        const char *name;
+        std::function<void(Edit &)> edits; // after a first removal
+        QStringList kept;
+    } rows[] = {
+        {"discarded", [](Edit &edit) { edit.close(); edit.alerts()->top()->choose(1); }, {}},
+        {"undone, then done", [](Edit &edit) { edit.undo(); edit.done(); }, {}},
+        {"two removals done",
+         [&](Edit &edit) {
+             edit.brushFlowEnded(strokeOutline(scribbleOver(other), 40), QSizeF(512, 512));
+             waitUntil([&] { return !edit.busy(); }, 15000);
+             edit.done();
+         },
+         {"removal"}},
+        {"faces restored, a removal after it discarded",
+         [](Edit &edit) {
+             edit.undo();
+             edit.fixFace();
+             waitUntil([&] { return !edit.busy(); }, 15000);
+             edit.brushFlowEnded(strokeOutline(scribbleOver({300, 320, 40, 40}), 40), QSizeF(512, 512));
+             waitUntil([&] { return !edit.busy(); }, 15000);
+             edit.close();
+             edit.alerts()->top()->choose(1);
+         },
+         {"restoration"}},
+    };
+    journal = std::make_shared<Journal>(dataDir.path());
+    const auto keptKinds = [&] {
+        QStringList kinds;
+        const QDir folder(journal->folder());
+        for (const QString &name : folder.entryList({"*.json"})) {
+            QFile file(folder.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                kinds.append(QJsonDocument::fromJson(file.readAll()).object().value("kind").toString());
+        }
+        return kinds;
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage original = pictureWithObject({512, 512}, object);
+        editPicture(original);
+        auto result = makeResult(Result::Mode::Art);
+        result->appear();
+        result->editImage();
+        auto edit = makeEdit();
+        edit->brushFlowEnded(strokeOutline(scribbleOver(object), 40), QSizeF(512, 512));
+        EXPECT_EQ(keptKinds(), QStringList{"removal"}) << "kept before it is sent";
+        EXPECT_EQ(QDir(journal->folder()).entryList({"*_mask.png"}).size(), 1);
+        ASSERT_TRUE(settled(*edit));
+        ASSERT_NE(edit->image(), original);
+
+        row.edits(*edit);
+        EXPECT_EQ(keptKinds(), row.kept);
+        result->close(); // the work is given up
+        EXPECT_EQ(journal->count(), 0);
+    }
+}
+
+// An object removal on its way when the app ends: continued, the result screen shows the
+// picture it was sent with and sends it again with its mask; the edited picture takes its
+// place with its step noted, and a save stores it once and ends the entries.
+TEST_F(EditFixture, AnEditOfARunThatEndedIsSentAgain)
+{
+    journal = std::make_shared<Journal>(dataDir.path());
+    const ProjectPtr project = openProject();
+    QImage generated;
+    {
+        auto result = makeResult(Result::Mode::Generate);
+        result->appear();
+        ASSERT_TRUE(showsPicture(*result));
+        generated = result->picture();
+        result->editImage();
+        auto edit = makeEdit();
+        service->queueFault(QStringLiteral("/remove_object"), {.delayMs = 2000});
+        QImage mask(generated.size(), QImage::Format_RGB32);
+        mask.fill(Qt::white);
+        QPainter(&mask).fillRect(QRect(200, 200, 80, 80), Qt::black);
+        edit->removeObject(mask);
+        ASSERT_TRUE(waitUntil([&] { return service->requestCount(QStringLiteral("/remove_object")) == 1; }));
+    }
+    manager._openProject.reset();
+    ASSERT_EQ(journal->count(), 2);
+
+    ResumeOffer offer(manager, Navigator::shared(), journal, dataDir.filePath(QStringLiteral("ArtImages")));
+    offer.check();
+    ASSERT_NE(offer.alerts()->top(), nullptr);
+    offer.alerts()->top()->choose(1);
+    auto resumed = makeResult(Result::Mode::Resumed);
+    resumed->appear();
+    ASSERT_TRUE(showsPicture(*resumed));
+    const ModelPtr model = resumed->project()->currentModel();
+    EXPECT_EQ(model->imageOutput()->size(), generated.size()) << "the picture sent, until the edit comes";
+    EXPECT_TRUE(model->laterSteps.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return model->laterSteps == QStringList{"object removed"}; }, 15000));
+    EXPECT_EQ(service->requestCount(QStringLiteral("/remove_object")), 2);
+    EXPECT_EQ(service->requestCount(QStringLiteral("/txt2img")), 1);
+    const QImage mask = QImage::fromData(service->lastParts(QStringLiteral("/remove_object")).value("mask"));
+    EXPECT_LT(qGray(mask.pixel(240, 240)), 60);
+    EXPECT_GT(qGray(mask.pixel(40, 40)), 200);
+    EXPECT_TRUE(waitUntil([&] { return resumed->picture() == *model->imageOutput(); }));
+
+    EXPECT_EQ(savedFromDone(*resumed, project->id), 1);
 }
 
 TEST_F(EditFixture, CloseWithoutEditsLeavesAtOnce)

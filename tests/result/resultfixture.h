@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // A result screen against the real local service on loopback (with its test control), a
@@ -114,6 +115,18 @@ protected:
             return false;
         alert->choose(position);
         return true;
+    }
+
+    // "Done", then "Save": the save reaches the history and the journal empties. Returns how
+    // many projects of the history then have this id.
+    qsizetype savedFromDone(Result &result, const QString &projectId)
+    {
+        result.doneHistory();
+        EXPECT_TRUE(choose(result, QStringLiteral("Save")));
+        EXPECT_FALSE(manager.waitForSaves());
+        EXPECT_TRUE(waitUntil([&] { return journal->count() == 0; }));
+        const QList<ProjectPtr> history = manager.history();
+        return std::count_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == projectId; });
     }
 
     std::unique_ptr<LocalService> service;

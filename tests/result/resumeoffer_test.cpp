@@ -58,12 +58,7 @@ TEST_F(ResultFixture, WorkOfARunThatEndedIsContinuedOrDiscarded)
         EXPECT_EQ(service->lastParameters(QStringLiteral("/txt2img")).value("seed"), seed);
 
         // AND a save puts it into the history once and ends its entries
-        resumed->doneHistory();
-        ASSERT_TRUE(choose(*resumed, QStringLiteral("Save")));
-        EXPECT_FALSE(manager.waitForSaves());
-        EXPECT_TRUE(waitUntil([&] { return journal->count() == 0; }));
-        const QList<ProjectPtr> history = manager.history();
-        EXPECT_EQ(std::count_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == project->id; }), 1);
+        EXPECT_EQ(savedFromDone(*resumed, project->id), 1);
         EXPECT_EQ(closes->size(), 1);
     }
 }
@@ -101,13 +96,9 @@ TEST_F(ResultFixture, AnUpscaleOfARunThatEndedIsSentAgain)
     EXPECT_EQ(service->requestCount(QStringLiteral("/txt2img")), 1);
     EXPECT_EQ(model->laterSteps, QStringList{"upscaled x4 to 2048x2048"});
 
-    resumed->doneHistory();
-    ASSERT_TRUE(choose(*resumed, QStringLiteral("Save")));
-    EXPECT_FALSE(manager.waitForSaves());
-    EXPECT_TRUE(waitUntil([&] { return journal->count() == 0; }));
+    EXPECT_EQ(savedFromDone(*resumed, project->id), 1);
     const QList<ProjectPtr> history = manager.history();
     const auto saved = std::find_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == project->id; });
     ASSERT_NE(saved, history.end());
-    EXPECT_EQ(std::count_if(saved, history.end(), [&](const ProjectPtr &p) { return p->id == project->id; }), 1);
     EXPECT_EQ((*saved)->currentModel()->imageOutput()->size(), QSize(2048, 2048));
 }

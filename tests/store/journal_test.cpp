@@ -42,19 +42,24 @@ TEST_F(JournalTest, AnEntryKeepsTheRequestAndItsPicturesUntilRemoved)
     ASSERT_TRUE(journal.answerPath(*claim));
     EXPECT_EQ(files().size(), 3) << files().join(' ').toStdString();
 
-    // The upscale of its picture, kept beside it.
+    // The upscale of its picture, and an object removal with its mask, kept beside it.
     Journal::ClaimPtr upscale = journal.add(project, 0, {}, "picture", &failure, Journal::Kind::upscale);
     ASSERT_TRUE(upscale) << failure.toStdString();
+    const QJsonObject removalSteps{{"steps", QJsonArray{"faces restored"}}, {"scaled", false}};
+    Journal::ClaimPtr removal =
+        journal.add(project, 0, removalSteps, "edited", &failure, Journal::Kind::removal, "\x89PNG mask");
+    ASSERT_TRUE(removal) << failure.toStdString();
 
     // Another holder (here a second journal on the folder) cannot take them while they are
     // claimed; once let go, it reads the requests back as written, without a validity window.
     Journal other(data.path());
-    EXPECT_EQ(other.claimAll().busy, 2);
+    EXPECT_EQ(other.claimAll().busy, 3);
     const QString id = claim->entry().id;
     claim.reset();
     upscale.reset();
+    removal.reset();
     Journal::Scan scan = other.claimAll();
-    ASSERT_EQ(scan.claimed.size(), 2u);
+    ASSERT_EQ(scan.claimed.size(), 3u);
     std::sort(scan.claimed.begin(), scan.claimed.end(),
               [](const auto &a, const auto &b) { return a->entry().kind < b->entry().kind; });
     const Journal::Entry &entry = scan.claimed.front()->entry();
@@ -63,9 +68,16 @@ TEST_F(JournalTest, AnEntryKeepsTheRequestAndItsPicturesUntilRemoved)
     EXPECT_EQ(entry.project, project);
     EXPECT_EQ(entry.parameters, (QJsonObject{{"seed", 42}}));
     EXPECT_TRUE(entry.hasInput);
-    EXPECT_EQ(scan.claimed.back()->entry().kind, Journal::Kind::upscale);
-    EXPECT_EQ(QFile(other.inputPath(*scan.claimed.back())).size(), 7);
-    EXPECT_EQ(journal.count(), 2);
+    EXPECT_EQ(scan.claimed.at(1)->entry().kind, Journal::Kind::upscale);
+    EXPECT_EQ(QFile(other.inputPath(*scan.claimed.at(1))).size(), 7);
+    const Journal::Claim &removed = *scan.claimed.back();
+    EXPECT_EQ(removed.entry().kind, Journal::Kind::removal);
+    EXPECT_EQ(removed.entry().parameters, removalSteps);
+    QFile mask(other.maskPath(removed)), edited(other.inputPath(removed));
+    ASSERT_TRUE(mask.open(QIODevice::ReadOnly) && edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mask.readAll(), "\x89PNG mask");
+    EXPECT_EQ(edited.readAll(), "edited");
+    EXPECT_EQ(journal.count(), 3);
 
     for (Journal::ClaimPtr &claimed : scan.claimed)
         ASSERT_FALSE(other.remove(std::move(claimed)));
