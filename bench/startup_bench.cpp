@@ -87,7 +87,11 @@ double firstFrameMs(benchmark::State &state, const QString &program, const QStri
 void BM_StartupToHomeScreen(benchmark::State &state)
 {
     static Fixture f;
-    const QString app = QStringLiteral(DREAMLOOM_EXECUTABLE);
+    // The app as users run it (QML compiled ahead of time) where the run names that build, as
+    // CI does with DREAMLOOM_STARTUP_APP; otherwise the app built beside this benchmark.
+    const QString app =
+        qEnvironmentVariable("DREAMLOOM_STARTUP_APP", QStringLiteral(DREAMLOOM_EXECUTABLE));
+    state.SetLabel(app.toStdString());
     const QStringList quit{QStringLiteral("--quit-at-first-frame")};
     const auto bare = [&] {
         return firstFrameMs(state, QStringLiteral(BARE_WINDOW_EXECUTABLE), {},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs the whole test suite:
-#  1. the main build with every test (in parallel) and a brief run of every benchmark;
-#  2. the release build of the app, as users run it;
+#  1. the main build with every test (in parallel);
+#  2. the release build of the app, as users run it, and a brief run of every benchmark (the
+#     start-up benchmark times that release build);
 #  3. the AddressSanitizer + LeakSanitizer + UBSan build of the tests labelled asan;
 #  4. the ThreadSanitizer build of the tests labelled tsan;
 #  5. short fuzz runs (clang, AddressSanitizer, UBSan where the target adds it, halting on the
@@ -24,7 +25,13 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev
 
+stage "release build of the app"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target dreamloom
+
 stage "benchmarks (brief runs, ratios to their references)"
+# The start-up benchmark times the release build, as users run it.
+export DREAMLOOM_STARTUP_APP=$PWD/build/release/src/app/dreamloom
 # An error in a benchmark fails the stage; missed goals are listed together at its end and do
 # not (these machines are noisy).
 # The app's own console lines ("delete ...", "should ask for review: ...") are left out.
@@ -41,10 +48,6 @@ else
   echo; echo "Every benchmark goal was met in this run."
 fi
 rm -f "$missed"
-
-stage "release build of the app"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target dreamloom
 
 stage "AddressSanitizer + LeakSanitizer + UBSan (tests labelled asan)"
 cmake --preset asan >/dev/null

@@ -2,8 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
-import Dreamloom.Discover
-import Dreamloom.Gallery
 import Dreamloom.Result
 
 // The home screen: the create, discover and your-arts pages behind the three tabs, with the
@@ -21,8 +19,23 @@ Item {
             question.dismiss()
     }
 
+    // Compiles the other tabs' pages in the background, so that each is ready when first shown.
+    function prepare() {
+        discoverPage.prepare()
+        yourArtsPage.prepare()
+    }
+
     objectName: "homePage"
     StackView.onActivating: home.discardTool()
+
+    DeferredComponent {
+        id: discoverPage
+        source: "qrc:/Dreamloom/Discover/DiscoverPage.qml"
+    }
+    DeferredComponent {
+        id: yourArtsPage
+        source: "qrc:/Dreamloom/Gallery/YourArtsPage.qml"
+    }
 
     Home {
         id: home
@@ -69,20 +82,19 @@ Item {
                 home: home
                 onKeyboardOpened: toolBar.keyboardOpened()
             }
-            // A page is built when its tab is first shown.
+            // A page is built when its tab is first shown (compiled after the first frame).
             Loader {
                 width: pages.width
                 height: pages.height
                 active: home.currentTab === 1 || item !== null
-                sourceComponent: DiscoverPage {}
+                source: discoverPage.source
             }
             Loader {
                 width: pages.width
                 height: pages.height
                 active: home.currentTab === 2 || item !== null
-                sourceComponent: YourArtsPage {
-                    onCreateRequested: Notifications.post("home.tabSegment.switch", 0)
-                }
+                source: yourArtsPage.source
+                onLoaded: item.createRequested.connect(() => Notifications.post("home.tabSegment.switch", 0))
             }
         }
     }

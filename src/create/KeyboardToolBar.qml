@@ -22,17 +22,6 @@ Layer {
 
     HomeKeyboardTool { id: tool }
 
-    // The colours of the keyboard / styles / artists group: the active one stands out.
-    component GroupButton: ToolButton {
-        required property int button
-        readonly property bool active: tool.activeButton === button
-        flashes: false
-        color: active ? Colors.color("White") : Colors.color("Black")
-        labelColor: active ? Colors.color("Black") : Colors.color("Gray70")
-        Behavior on color { ColorAnimation { duration: 250 } }
-        onPressed: tool.press(button)
-    }
-
     Flickable {
         id: actions
         anchors.left: parent.left
@@ -72,18 +61,21 @@ Layer {
                 onPressed: tool.press(HomeKeyboardTool.Clear)
             }
             GroupButton {
+                keyboardTool: tool
                 objectName: "stylesButton"
                 visible: !tool.hasTheme
                 text: qsTr("Styles")
                 button: HomeKeyboardTool.Styles
             }
             GroupButton {
+                keyboardTool: tool
                 objectName: "artistsButton"
                 visible: !tool.hasTheme
                 text: qsTr("Artists")
                 button: HomeKeyboardTool.Artists
             }
             GroupButton {
+                keyboardTool: tool
                 objectName: "keyboardButton"
                 text: qsTr("Keyboard")
                 button: HomeKeyboardTool.Keyboard

@@ -15,11 +15,18 @@ Item {
     // The window's navigation stack, its first item the home screen.
     required property StackView stack
 
-    // Shows component as a new layer with the given properties; it leaves on its closed().
+    // Shows a layer (a DeferredComponent) filling this item, with the given properties; it
+    // leaves on its closed().
     function present(component, properties) {
-        const layer = component.createObject(root, properties || {})
+        const layer = component.get().createObject(root, Object.assign({ "anchors.fill": root },
+                                                                       properties || {}))
         layer.closed.connect(() => layer.destroy())
         return layer
+    }
+    // Compiles the layers in the background, so that each is ready when first asked for.
+    function prepare() {
+        for (const layer of [settingsSheet, textPage, onboarding, ratingCard, feedbackAlert])
+            layer.prepare()
     }
     // The result screen in the onboarding mode goes onto the onboarding; false without one.
     function pushOnboardingResult(rect) {
@@ -72,25 +79,25 @@ Item {
         }
     }
 
-    Component {
+    DeferredComponent {
         id: settingsSheet
-        SettingsSheet { anchors.fill: parent }
+        source: "qrc:/Dreamloom/Engagement/SettingsSheet.qml"
     }
-    Component {
+    DeferredComponent {
         id: textPage
-        TextPage { anchors.fill: parent }
+        source: "qrc:/Dreamloom/Engagement/TextPage.qml"
     }
-    Component {
+    DeferredComponent {
         id: onboarding
-        OnboardingContainer { anchors.fill: parent }
+        source: "qrc:/Dreamloom/Engagement/OnboardingContainer.qml"
     }
-    Component {
+    DeferredComponent {
         id: ratingCard
-        RatingCard { anchors.fill: parent }
+        source: "qrc:/Dreamloom/Engagement/RatingCard.qml"
     }
-    Component {
+    DeferredComponent {
         id: feedbackAlert
-        FeedbackAlert { anchors.fill: parent }
+        source: "qrc:/Dreamloom/Engagement/FeedbackAlert.qml"
     }
 
     Connections {

@@ -1,6 +1,7 @@
 #include "flickerframes.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -62,6 +63,14 @@ namespace FlickerFrames {
 void prepare()
 {
     frames();
+    // The drawing needs QtGui, so an application that quits or goes away first waits for it.
+    static const bool waitsAtQuit = [] {
+        qAddPostRoutine([] { frames().wait(); });
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { frames().wait(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtQuit);
 }
 
 const QList<QImage> &front()

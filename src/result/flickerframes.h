@@ -7,7 +7,8 @@
 namespace FlickerFrames {
 inline constexpr int frameCount = 15;
 // Starts drawing the frames on a worker thread, so that they are ready when a screen first
-// shows them; front() and back() wait for the drawing if it has not finished.
+// shows them; front() and back() wait for the drawing if it has not finished, and so does the
+// application when it quits before that.
 void prepare();
 // Front frames ("BlurIM1" ... "BlurIM15") and back frames ("BlurBG1" ... "BlurBG15").
 const QList<QImage> &front();

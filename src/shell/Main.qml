@@ -1,11 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
-import QtQuick.Templates as T
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
-import Dreamloom.Editing
 import Dreamloom.Engagement
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
@@ -20,12 +17,18 @@ ApplicationWindow {
             return
         if (stack.currentItem && stack.currentItem.objectName === "resultPage")
             return
-        stack.push(resultPage, { mode: mode, rect: rect })
+        window.pushOn(stack, resultPage, { mode: mode, rect: rect })
     }
     // Pushes a screen onto the stack on top: the onboarding's while it is up (the screen comes
-    // back to it), else the window's. Each screen pops itself off the stack it is on.
-    function pushScreen(component, properties) {
-        layers.screenStack().push(component, properties || {})
+    // back to it), else the window's.
+    function pushScreen(screen, properties) {
+        window.pushOn(layers.screenStack(), screen, properties)
+    }
+    // Pushes the screen (a DeferredComponent) onto view; its closed() pops it off again.
+    function pushOn(view, screen, properties) {
+        const page = view.push(screen.get(), properties || {})
+        if (page)
+            page.closed.connect(() => view.pop())
     }
 
     // Escape: the layer on top goes its way out, else the screen on top goes back one step
@@ -36,6 +39,15 @@ ApplicationWindow {
         const page = stack.currentItem
         if (page && page.back)
             page.back()
+    }
+
+    // Compiles the screens and layers the first frame does not show in the background, so that
+    // each is ready when first asked for.
+    function prepareScreens() {
+        for (const screen of [resultPage, advancedPage, editPage, photoDialog])
+            screen.prepare()
+        layers.prepare()
+        homePage.prepare()
     }
 
     // A phone's size where the screen has room for it, otherwise as tall as the screen allows.
@@ -69,22 +81,25 @@ ApplicationWindow {
         id: stack
         objectName: "navigation"
         anchors.fill: parent
-        initialItem: HomePage {}
+        initialItem: HomePage { id: homePage }
     }
     Shortcut {
         sequence: StandardKey.Cancel
         onActivated: window.back()
     }
 
-    // The result screen.
-    Component {
+    // The screens beyond the home screen; they are compiled after the first frame.
+    DeferredComponent {
         id: resultPage
-        ResultPage { onClosed: StackView.view.pop() }
+        source: "qrc:/Dreamloom/Result/ResultPage.qml"
     }
-    // The advanced settings.
-    Component {
+    DeferredComponent {
         id: advancedPage
-        AdvancedPage { onClosed: StackView.view.pop() }
+        source: "qrc:/Dreamloom/Create/AdvancedPage.qml"
+    }
+    DeferredComponent {
+        id: editPage
+        source: "qrc:/Dreamloom/Editing/EditPage.qml"
     }
 
     Connections {
@@ -103,47 +118,25 @@ ApplicationWindow {
     }
 
     // The edit screen, for the shared edit model.
-    Component {
-        id: editPage
-        EditPage { onClosed: StackView.view.pop() }
-    }
     Connections {
         target: Navigator
         function onEditRequested() { window.pushScreen(editPage) }
     }
 
-    // The desktop's photo library picker, for every screen that asks for a picture.
-    FileDialog {
-        id: fileDialog
-        objectName: "photoDialog"
-        title: qsTr("Choose a picture")
-        nameFilters: PhotoPickerDialog.nameFilters()
-        onAccepted: PhotoPickerDialog.finish(selectedFile)
-        onRejected: PhotoPickerDialog.cancel()
-        // The window's palette colours the dialog, except its path bar, which the style leaves
-        // white under the palette's white folder names.
-        onVisibleChanged: if (visible) Qt.callLater(() => dialogLook.darkenPathBar(stack.T.Overlay.overlay))
-    }
-    QtObject {
-        id: dialogLook
-        function darkenPathBar(item) {
-            for (let i = 0; i < item.children.length; ++i) {
-                const child = item.children[i]
-                if (child.upButton !== undefined && child.background) {
-                    child.background.color = Colors.color("Dropdown")
-                    return true
-                }
-                if (dialogLook.darkenPathBar(child))
-                    return true
-            }
-            return false
-        }
+    // The desktop's photo library picker, for every screen that asks for a picture; made at the
+    // first request.
+    DeferredComponent {
+        id: photoDialog
+        source: "qrc:/Dreamloom/Shell/PhotoDialog.qml"
+        property QtObject dialog: null
     }
     Connections {
         target: PhotoPickerDialog
         function onPresentRequested() {
-            fileDialog.currentFolder = PhotoPickerDialog.startFolder()
-            fileDialog.open()
+            if (!photoDialog.dialog)
+                photoDialog.dialog = photoDialog.get().createObject(window, { overlayOf: stack })
+            photoDialog.dialog.currentFolder = PhotoPickerDialog.startFolder()
+            photoDialog.dialog.open()
         }
     }
 
@@ -177,6 +170,7 @@ ApplicationWindow {
         function onFrameSwapped() {
             loadingScreen.finish()
             target = null
+            Qt.callLater(window.prepareScreens)
         }
     }
 }

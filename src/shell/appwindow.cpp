@@ -52,8 +52,6 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
 {
     FreedMemory::keepLargeBlocksApart();
     Fonts::registerBundled();
-    FlickerFrames::prepare(); // the loading animation is ready before the first "Generate"
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Dreamloom/Shell/icons/dreamloom.svg")));
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(CatalogueImageProvider::providerId, new CatalogueImageProvider);
     engine.load(QUrl(mainUrl));
@@ -61,11 +59,18 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (window) {
         boundThumbnailsByWindow(window);
-        // The saved history loads beside the first screen, not before it.
+        // What the first frame does not show comes after it (once the frame's own handlers have
+        // run): the saved history loads beside the first screen, the loading animation is drawn
+        // before the first "Generate".
         auto *once = new QObject(window);
-        QObject::connect(window, &QQuickWindow::frameSwapped, once, [once] {
-            once->deleteLater();
-            ModelManager::shared().loadHistoryInBackground();
+        QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, once] {
+            delete once;
+            QTimer::singleShot(0, window, [] {
+                ModelManager::shared().loadHistoryInBackground();
+                FlickerFrames::prepare();
+                QGuiApplication::setWindowIcon(
+                    QIcon(QStringLiteral(":/Dreamloom/Shell/icons/dreamloom.svg")));
+            });
         });
     }
     return window;

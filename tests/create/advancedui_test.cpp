@@ -128,10 +128,9 @@ TEST_F(AdvancedUi, SettingsSetByTouchReachTheImageToImageRequest)
     photo.fill(QColor(30, 90, 160));
     const QString photoPath = app.data.filePath("photo.jpg");
     ASSERT_TRUE(photo.save(photoPath, "JPEG"));
-    QObject *dialog = engine.rootObjects().first()->findChild<QObject *>("photoDialog");
-    ASSERT_TRUE(dialog);
     ASSERT_TRUE(tapWhenShown("imageHeader"));
-    ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+    QObject *dialog = openedPhotoDialog(window);
+    ASSERT_TRUE(dialog);
     // The person picks the photo in the dialog (its file view is not driven here).
     PhotoPickerDialog::shared()->finish(QUrl::fromLocalFile(photoPath));
     QMetaObject::invokeMethod(dialog, "close");
@@ -177,10 +176,9 @@ TEST_F(AdvancedUi, TheImageSectionShowsNoImageThenThePictureOverItsBlurredCopy)
     EXPECT_FALSE(find(window, "imageHeaderPicture"));
 
     // WHEN the section opens: the placeholder with "NoImage", and the file dialog at once
-    QObject *dialog = engine.rootObjects().first()->findChild<QObject *>("photoDialog");
-    ASSERT_TRUE(dialog);
     ASSERT_TRUE(tapWhenShown("imageHeader"));
-    ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+    QObject *dialog = openedPhotoDialog(window);
+    ASSERT_TRUE(dialog);
     EXPECT_TRUE(find(window, "noImage"));
     // ... and a picture black on the left, white on the right, is picked
     QImage photo(400, 300, QImage::Format_RGB32);

@@ -152,10 +152,9 @@ TEST_F(RemixUi, APictureWithoutRecipeBecomesTheInputAndOtherFilesChangeNothing)
     EXPECT_FALSE(ModelManager::shared()._model->imageInput);
 
     // A picture without settings, chosen with "Open picture...": the input image, with a message
-    QObject *dialog = engine.rootObjects().first()->findChild<QObject *>("photoDialog");
-    ASSERT_TRUE(dialog);
     ASSERT_TRUE(tapWhenShown(window, "openPictureButton"));
-    ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+    QObject *dialog = openedPhotoDialog(window);
+    ASSERT_TRUE(dialog);
     const QString plain = app.data.filePath("plain.jpg");
     ASSERT_TRUE(picture().save(plain, "JPEG"));
     PhotoPickerDialog::shared()->finish(QUrl::fromLocalFile(plain));

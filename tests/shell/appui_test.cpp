@@ -133,7 +133,8 @@ TEST(AppUi, TheWindowFitsItsScreenAndHasAnIcon)
     EXPECT_LE(window->height(), available.height());
     EXPECT_LE(window->width(), available.width());
 
-    EXPECT_FALSE(QGuiApplication::windowIcon().pixmap(64, 64).isNull());
+    // The icon is set once the first frame has been shown.
+    EXPECT_TRUE(waitUntil([] { return !QGuiApplication::windowIcon().pixmap(64, 64).isNull(); }));
 }
 
 TEST(AppUi, AFailedSaveShowsItsMessageInTheWindow)

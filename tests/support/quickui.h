@@ -55,6 +55,18 @@ Controller *pageController(QQuickWindow *window, const char *page)
     return item->property("controller").value<Controller *>();
 }
 
+// Waits until the photo picker's file dialog (made at the first request) is open; null when it
+// did not open.
+inline QObject *openedPhotoDialog(QQuickWindow *window)
+{
+    QObject *dialog = nullptr;
+    waitUntil([&] {
+        dialog = window->findChild<QObject *>(QStringLiteral("photoDialog"));
+        return dialog && dialog->property("visible").toBool();
+    });
+    return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+}
+
 // Whether the item and everything around it have finished fading in (the tool bars slide in
 // together with their fade, and faded controls take no taps).
 inline bool fullyShown(const QQuickItem *item)
