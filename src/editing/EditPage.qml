@@ -295,9 +295,11 @@ Rectangle {
         shown: edit.waiting
         onDismissRequested: edit.cancelWaiting()
 
+        // Under the ring, clear of the tool strip beneath.
         Text {
+            id: waitingText
             objectName: "waitingText"
-            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 88 }
+            anchors { horizontalCenter: parent.horizontalCenter; top: parent.verticalCenter; topMargin: 64 }
             text: qsTr("Waiting for a connection…")
             color: Colors.color("White")
             style: Text.Outline
@@ -306,7 +308,7 @@ Rectangle {
         }
         ResultButton {
             objectName: "cancelWaitingButton"
-            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 24 }
+            anchors { horizontalCenter: parent.horizontalCenter; top: waitingText.bottom; topMargin: 16 }
             text: qsTr("Cancel")
             onTapped: edit.cancelWaiting()
         }
