@@ -2,6 +2,9 @@
 
 #include "netlinkpathmonitor.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 NetworkOpera &NetworkOpera::shared()
 {
     static NetworkOpera instance(std::make_unique<NetlinkPathMonitor>());
@@ -12,6 +15,7 @@ NetworkOpera::NetworkOpera(std::unique_ptr<PathMonitor> monitor) : m_monitor(std
 
 void NetworkOpera::start()
 {
+    m_started = true;
     m_monitor->start([this](const NetworkPath &path) {
         m_state = unsigned(path.satisfied) | (unsigned(typeOf(path)) + 1) << 1;
         emit pathReported(path.satisfied);
@@ -20,6 +24,9 @@ void NetworkOpera::start()
 
 bool NetworkOpera::isConnected() const
 {
+    const QDeadlineTimer firstReport(1000);
+    while (m_started && m_state == 0 && !firstReport.hasExpired())
+        QThread::msleep(1);
     return m_state & 1;
 }
 

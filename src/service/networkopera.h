@@ -20,6 +20,8 @@ public:
 
     // Starts the monitor (again: reinstalls the handler, which reports the current path).
     void start();
+    // Asked before the monitor's first report (which comes as soon as it has read the path), it
+    // waits a moment for that report rather than calling the device offline.
     bool isConnected() const;
     std::optional<ConnectionType> connectionType() const; // absent until the first report
 
@@ -34,5 +36,6 @@ private:
     // Connection and type in one value, so a reader never sees half of an update:
     // bit 0 connected, bits 1.. the type + 1 (0 = absent).
     std::atomic<unsigned> m_state{0};
+    std::atomic<bool> m_started{false};
     std::unique_ptr<PathMonitor> m_monitor; // after m_state: stopped before it goes
 };

@@ -4,7 +4,9 @@
 #include "networkopera.h"
 #include "netlinkpathmonitor.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using Type = NetworkOpera::ConnectionType;
 using Kind = InterfaceKind;
@@ -24,6 +26,31 @@ TEST(NetworkOperaTest, TypeFollowsWifiThenCellularThenEthernet)
         EXPECT_EQ(NetworkOpera::typeOf({true, interfaces}), type);
         EXPECT_EQ(NetworkOpera::typeOf({false, interfaces}), type);
     }
+}
+
+// A monitor that takes a while to read the path: its first report comes well after start.
+class SlowPathMonitor : public PathMonitor {
+public:
+    ~SlowPathMonitor() override { m_thread.join(); }
+    void start(Handler handler) override
+    {
+        m_thread = std::thread([handler = std::move(handler)] {
+            QThread::msleep(200);
+            handler({true, {InterfaceKind::wifi}});
+        });
+    }
+
+private:
+    std::thread m_thread;
+};
+
+// A request that fails at once must not be told "offline" only because the path was not read yet.
+TEST(NetworkOperaTest, AQuestionBeforeTheFirstReportWaitsForIt)
+{
+    NetworkOpera opera(std::make_unique<SlowPathMonitor>());
+    opera.start();
+    EXPECT_TRUE(opera.isConnected());
+    EXPECT_EQ(opera.connectionType(), Type::wifi);
 }
 
 class NetworkOperaInNamespace : public NetnsFixture {};
