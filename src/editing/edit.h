@@ -125,7 +125,7 @@ private:
     // Sends an edit of the shown picture, kept in the journal when there is one; the
     // completion's picture becomes a new step.
     void sendEdit(JournaledGeneration::EditRequest request, std::function<void(ServiceCompletion)> send,
-                  std::function<void(const QImage &)> done, QString failure);
+                  std::function<void(const QImage &)> arrived, QString failure);
     // The outcome of the request on its way: a kept request that could not reach the service
     // waits, and the outcome of its next sending comes here again.
     ServiceCompletion editOutcome(std::function<void(const QImage &)> arrived, QString failure);

@@ -126,11 +126,7 @@ void JournaledGeneration::request(const ModelPtr &model, ServiceCompletion compl
     Journal::ClaimPtr claim =
         m_journal->add(record, m_project->re_generate.indexOf(model), parameters,
                        model->imageInput ? inputJpeg(*model->imageInput) : QByteArray(), &failure);
-    const Journal::Claim *entry = claim.get();
-    if (claim)
-        m_kept.push_back({model.get(), std::move(claim)});
-    else
-        qWarning().noquote() << "the request could not be kept:" << failure;
+    const Journal::Claim *entry = hold(model, std::move(claim), failure);
     send(m_service, model, std::move(parameters), keeping(entry, std::move(completion)), context);
 }
 
@@ -142,11 +138,7 @@ void JournaledGeneration::upscale(const ModelPtr &model, const QImage &source, S
     Journal::ClaimPtr claim =
         m_journal->add(HistoryCodec::encodeProject(*m_project, m_themes), m_project->re_generate.indexOf(model), {},
                        encodeJpeg(source), &failure, Journal::Kind::upscale);
-    const Journal::Claim *entry = claim.get();
-    if (claim)
-        m_kept.push_back({model.get(), std::move(claim)});
-    else
-        qWarning().noquote() << "the upscale could not be kept:" << failure;
+    const Journal::Claim *entry = hold(model, std::move(claim), failure);
     m_service.enhanceImage(source, keeping(entry, std::move(completion)), context);
 }
 
@@ -164,14 +156,9 @@ QString JournaledGeneration::edit(const ModelPtr &model, const EditRequest &requ
                        : m_journal->add(HistoryCodec::encodeProject(*m_project, m_themes), generation, parameters,
                                         encodeJpeg(request.picture), &failure, request.kind,
                                         request.kind == Journal::Kind::removal ? pngOf(request.mask) : QByteArray());
-    const Journal::Claim *entry = claim.get();
-    const QString id = claim ? claim->entry().id : QString();
-    if (claim)
-        m_kept.push_back({model.get(), std::move(claim)});
-    else
-        qWarning().noquote() << "the edit could not be kept:" << failure;
+    const Journal::Claim *entry = hold(model, std::move(claim), failure);
     send(keeping(entry, std::move(completion)));
-    return id;
+    return entry ? entry->entry().id : QString();
 }
 
 void JournaledGeneration::end(const QString &entryId)
@@ -182,6 +169,16 @@ void JournaledGeneration::end(const QString &entryId)
         return;
     if (auto failed = end(kept))
         qWarning().noquote() << "a kept request could not be ended:" << *failed;
+}
+
+const Journal::Claim *JournaledGeneration::hold(const ModelPtr &model, Journal::ClaimPtr claim, const QString &failure)
+{
+    if (!claim) {
+        qWarning().noquote() << "the request could not be kept:" << failure;
+        return nullptr;
+    }
+    m_kept.push_back({model.get(), std::move(claim)});
+    return m_kept.back().claim.get();
 }
 
 ServiceCompletion JournaledGeneration::keeping(const Journal::Claim *entry, ServiceCompletion completion)

@@ -107,6 +107,9 @@ private:
         Journal::ClaimPtr claim;
     };
     std::optional<QString> end(std::vector<Kept>::iterator kept);
+    // Holds the entry just kept for model, or logs why the request could not be kept (failure);
+    // returns the entry, or null.
+    const Journal::Claim *hold(const ModelPtr &model, Journal::ClaimPtr claim, const QString &failure);
     // The completion of a request kept as entry: keeps its answer, or ends it on a failure that
     // waiting cannot mend.
     ServiceCompletion keeping(const Journal::Claim *entry, ServiceCompletion completion);

@@ -10,7 +10,7 @@
 class NetworkOpera;
 class StableDiffusion;
 
-// Generation and upscale requests that the journal keeps while they wait for a connection: each
+// Generation, upscale and edit requests that the journal keeps while they wait for a connection: each
 // is sent again, as it was kept, when the connectivity monitor reports a path. The work of a
 // screen that has gone is finished here. Used on the main thread.
 class WaitingRequests : public QObject {
