@@ -2,10 +2,8 @@
 #include "edit.h"
 
 #include "imageresize.h"
-#include "navigator.h"
 #include "rasterops.h"
 #include "resultfixture.h"
-#include "resumeoffer.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -291,30 +289,21 @@ TEST_F(EditFixture, AnEditOfARunThatEndedIsSentAgain)
     journal = std::make_shared<Journal>(dataDir.path());
     const ProjectPtr project = openProject();
     QImage generated;
-    {
-        auto result = makeResult(Result::Mode::Generate);
-        result->appear();
-        ASSERT_TRUE(showsPicture(*result));
-        generated = result->picture();
-        result->editImage();
-        auto edit = makeEdit();
-        service->queueFault(QStringLiteral("/remove_object"), {.delayMs = 2000});
+    std::unique_ptr<Edit> edit;
+    ASSERT_NO_FATAL_FAILURE(endWhileHeld(QStringLiteral("/remove_object"), [&](Result &result) {
+        generated = result.picture();
+        result.editImage();
+        edit = makeEdit();
         QImage mask(generated.size(), QImage::Format_RGB32);
         mask.fill(Qt::white);
         QPainter(&mask).fillRect(QRect(200, 200, 80, 80), Qt::black);
         edit->removeObject(mask);
-        ASSERT_TRUE(waitUntil([&] { return service->requestCount(QStringLiteral("/remove_object")) == 1; }));
-    }
-    manager._openProject.reset();
+    }));
+    edit.reset(); // the edit screen goes with the app too
     ASSERT_EQ(journal->count(), 2);
 
-    ResumeOffer offer(manager, Navigator::shared(), journal, dataDir.filePath(QStringLiteral("ArtImages")));
-    offer.check();
-    ASSERT_NE(offer.alerts()->top(), nullptr);
-    offer.alerts()->top()->choose(1);
-    auto resumed = makeResult(Result::Mode::Resumed);
-    resumed->appear();
-    ASSERT_TRUE(showsPicture(*resumed));
+    const std::unique_ptr<Result> resumed = continueKeptWork();
+    ASSERT_TRUE(resumed);
     const ModelPtr model = resumed->project()->currentModel();
     EXPECT_EQ(model->imageOutput()->size(), generated.size()) << "the picture sent, until the edit comes";
     EXPECT_TRUE(model->laterSteps.isEmpty());

@@ -5,7 +5,9 @@
 #include "localservice.h"
 #include "modelmanager.h"
 #include "platformdoubles.h"
+#include "navigator.h"
 #include "result.h"
+#include "resumeoffer.h"
 #include "stablediffusion.h"
 
 #include <QSignalSpy>
@@ -127,6 +129,36 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return journal->count() == 0; }));
         const QList<ProjectPtr> history = manager.history();
         return std::count_if(history.begin(), history.end(), [&](const ProjectPtr &p) { return p->id == projectId; });
+    }
+
+    // The app ends with a request on its way: a generate screen shows its first picture, send
+    // makes a request on route that the service holds, and the screens go while it is held.
+    void endWhileHeld(const QString &route, const std::function<void(Result &)> &send)
+    {
+        {
+            auto result = makeResult(Result::Mode::Generate);
+            result->appear();
+            ASSERT_TRUE(showsPicture(*result));
+            const int before = service->requestCount(route);
+            service->queueFault(route, {.delayMs = 2000});
+            send(*result);
+            ASSERT_TRUE(waitUntil([&] { return service->requestCount(route) == before + 1; }));
+        }
+        manager._openProject.reset();
+    }
+    // The next start: "Continue your work?" continued, the resumed screen once it shows its
+    // picture (null when the offer or the picture does not come).
+    std::unique_ptr<Result> continueKeptWork()
+    {
+        ResumeOffer offer(manager, Navigator::shared(), journal, dataDir.filePath(QStringLiteral("ArtImages")));
+        offer.check();
+        ResultAlert *card = offer.alerts()->top();
+        if (!card || !card->choiceTexts().contains(ResumeOffer::continueText))
+            return nullptr;
+        card->choose(int(card->choiceTexts().indexOf(ResumeOffer::continueText)));
+        auto resumed = makeResult(Result::Mode::Resumed);
+        resumed->appear();
+        return showsPicture(*resumed) ? std::move(resumed) : nullptr;
     }
 
     std::unique_ptr<LocalService> service;

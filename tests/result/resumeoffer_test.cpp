@@ -2,9 +2,7 @@
 // gone, its entries are not) comes back at the next start: continued, the project opens as it
 // was and what had not come back is sent again with its seed, and a save ends the entries;
 // discarded, nothing stays kept. An upscale on its way comes back the same way.
-#include "navigator.h"
 #include "resultfixture.h"
-#include "resumeoffer.h"
 
 TEST_F(ResultFixture, WorkOfARunThatEndedIsContinuedOrDiscarded)
 {
@@ -14,16 +12,8 @@ TEST_F(ResultFixture, WorkOfARunThatEndedIsContinuedOrDiscarded)
         journal = std::make_shared<Journal>(dataDir.path());
         // GIVEN a first picture, and "again" on its way when the app ends
         const ProjectPtr project = openProject();
-        {
-            auto result = makeResult(Result::Mode::Generate);
-            result->appear();
-            ASSERT_TRUE(showsPicture(*result));
-            service->queueFault(QStringLiteral("/txt2img"), {.delayMs = 2000});
-            result->again();
-            ASSERT_TRUE(waitUntil([&] { return service->requestCount(QStringLiteral("/txt2img")) == 2; }));
-        }
+        ASSERT_NO_FATAL_FAILURE(endWhileHeld(QStringLiteral("/txt2img"), [](Result &result) { result.again(); }));
         const QJsonValue seed = service->lastParameters(QStringLiteral("/txt2img")).value("seed");
-        manager._openProject.reset();
         ASSERT_EQ(journal->count(), 2);
 
         // WHEN the next start offers it
@@ -69,25 +59,11 @@ TEST_F(ResultFixture, AnUpscaleOfARunThatEndedIsSentAgain)
 {
     journal = std::make_shared<Journal>(dataDir.path());
     const ProjectPtr project = openProject();
-    {
-        auto result = makeResult(Result::Mode::Generate);
-        result->appear();
-        ASSERT_TRUE(showsPicture(*result));
-        service->queueFault(QStringLiteral("/enhance_image"), {.delayMs = 2000});
-        result->upscale();
-        ASSERT_TRUE(waitUntil([&] { return service->requestCount(QStringLiteral("/enhance_image")) == 1; }));
-    }
-    manager._openProject.reset();
+    ASSERT_NO_FATAL_FAILURE(endWhileHeld(QStringLiteral("/enhance_image"), [](Result &result) { result.upscale(); }));
     ASSERT_EQ(journal->count(), 2);
 
-    ResumeOffer offer(manager, Navigator::shared(), journal, dataDir.filePath(QStringLiteral("ArtImages")));
-    offer.check();
-    ResultAlert *card = offer.alerts()->top();
-    ASSERT_NE(card, nullptr);
-    card->choose(1);
-    auto resumed = makeResult(Result::Mode::Resumed);
-    resumed->appear();
-    ASSERT_TRUE(showsPicture(*resumed));
+    const std::unique_ptr<Result> resumed = continueKeptWork();
+    ASSERT_TRUE(resumed);
     const ModelPtr model = resumed->project()->currentModel();
     EXPECT_EQ(model->imageOutput()->size(), QSize(512, 512)) << "the picture sent, until its upscale comes";
     ASSERT_TRUE(waitUntil([&] { return resumed->picture().size() == QSize(2048, 2048); }));
