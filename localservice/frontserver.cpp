@@ -564,6 +564,18 @@ int FrontServer::bindListening(const std::string &host, int port)
     return bound;
 }
 
+int FrontServer::adoptListening(int socket)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+        ::listen(socket, SOMAXCONN) != 0)
+        return -1;
+    svr_sock_ = socket;
+    return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 *>(&address)->sin6_port)
+                                         : ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
+}
+
 void FrontServer::setStopping(std::function<void()> stopping)
 {
     m_core->stopping = std::move(stopping);

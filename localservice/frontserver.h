@@ -25,6 +25,8 @@ public:
     // Binds host and port (0: a free port) and listens; returns the port, or -1. Call it before
     // listen_after_bind, on the thread that will stop the server.
     int bindListening(const std::string &host, int port);
+    // Serves on socket, bound and listening, instead; returns its port, or -1.
+    int adoptListening(int socket);
 
     // Runs once when serving ends, before the workers are waited for: ends work that waits.
     void setStopping(std::function<void()> stopping);

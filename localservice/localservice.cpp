@@ -39,7 +39,8 @@ std::unique_ptr<LocalService> LocalService::start(const DeploymentSettings &sett
     auto front = std::make_unique<FrontServer>(options.limits, queue.running + queue.waiting + LightWorkers);
     front->setStopping([resources = service->m_resources.get()] { resources->stop(); });
     front->setHeadCheck(pictureHeadCheck(*service->m_resources));
-    const int port = front->bindListening(options.host.toStdString(), options.port);
+    const int port = options.listeningSocket >= 0 ? front->adoptListening(options.listeningSocket)
+                                                  : front->bindListening(options.host.toStdString(), options.port);
     service->m_server = std::move(front);
     httplib::Server &server = *service->m_server;
 

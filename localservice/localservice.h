@@ -41,6 +41,9 @@ struct LocalServiceOptions {
     // Called when a loopback client asks the service to drain (POST /_admin/drain); without
     // it there is no such route.
     std::function<void()> drainRequested;
+    // A socket already bound and listening to serve on instead of host and port (the service
+    // takes it over); host is then only its address in the base URL.
+    int listeningSocket = -1;
 };
 
 // The local generation and enhancement service on its own threads: the configuration
