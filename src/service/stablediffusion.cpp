@@ -1,6 +1,5 @@
 #include "stablediffusion.h"
 
-#include "curlhttpclient.h"
 #include "desktopattestationprovider.h"
 #include "hs256token.h"
 #include "imageresize.h"
@@ -121,7 +120,7 @@ void StableDiffusion::configure(const DeploymentSettings &settings, std::shared_
     m_secret = settings.generationKey;
     m_enhanceKey = settings.enhancementKey;
     m_jti = settings.jti;
-    m_http = http ? std::move(http) : std::make_shared<CurlHttpClient>();
+    m_http = std::move(http);
     m_attestation = attestation ? std::move(attestation)
                                 : std::make_shared<DesktopAttestationProvider>(settings.attestationKey);
 }

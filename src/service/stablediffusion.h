@@ -55,10 +55,13 @@ public:
     static StableDiffusion &shared();
     explicit StableDiffusion(QObject *parent = nullptr);
 
-    // Takes the configuration host, the keys and "jti" from settings. Without an HTTP client or
-    // attestation provider, the desktop ones (libcurl, HS256 with the attestation key) are made.
-    void configure(const DeploymentSettings &settings, std::shared_ptr<HttpClient> http = {},
+    // Takes the configuration host, the keys and "jti" from settings, and sends through http.
+    // Without an attestation provider, the desktop one (HS256 with the attestation key) is made.
+    void configure(const DeploymentSettings &settings, std::shared_ptr<HttpClient> http,
                    std::shared_ptr<AttestationProvider> attestation = {});
+    // The same with the desktop HTTP client (libcurl), made here. Not used by the app, which
+    // loads libcurl after its first frame: this one is defined apart, so the app does not link it.
+    void configure(const DeploymentSettings &settings);
 
     QString hostURL;        // base address of the generation service
     QString enhanceHostURL; // base address of the enhancement service
