@@ -2,6 +2,7 @@
 #include "appoptions.h"
 #include "appservices.h"
 #include "appwindow.h"
+#include "backendsmodule.h"
 #include "defaults.h"
 #include "device.h"
 #include "editshowcase.h"
@@ -78,7 +79,19 @@ int main(int argc, char **argv)
     Defaults::install();
     // What has been in the bin for too long goes once the history has loaded.
     HistoryBin::sweepWhenLoaded(ModelManager::shared());
-    AppDelegate delegate(services->settings(), *PreferencesStore::shared(),
+    // The embedded service and the HTTP client come from the backends module: after the first
+    // frame in the window (requests sent before wait for them); at once without a window, and
+    // for a screenshot, whose page may need them at the first frame.
+    const QString moduleDirectory = QCoreApplication::applicationDirPath();
+    const Backends *backends = nullptr;
+    if (headless || !options->screenshotFile.isEmpty()) {
+        backends = loadBackendsModule(moduleDirectory, &error);
+        if (!backends || !services->attach(*backends, &error)) {
+            std::fprintf(stderr, "dreamloom: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+    AppDelegate delegate(services->settings(), services->httpClient(), *PreferencesStore::shared(),
                          StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
     delegate.didFinishLaunching(arguments.mid(1));
 
@@ -117,7 +130,12 @@ int main(int argc, char **argv)
     if (options->device)
         Device::shared().force(options->device);
     QQmlApplicationEngine engine;
-    QQuickWindow *window = AppWindow::load(engine);
+    QQuickWindow *window = AppWindow::load(engine, [&services, backends, moduleDirectory] {
+        if (!backends)
+            services->attachInBackground([moduleDirectory](QString *reason) {
+                return loadBackendsModule(moduleDirectory, reason);
+            });
+    });
     if (!window)
         return 1;
     SceneDelegate scene(StableDiffusion::shared(), NetworkOpera::shared(), LaunchServices::shared());
@@ -132,6 +150,7 @@ int main(int argc, char **argv)
             return 1;
         }
     } else if (!options->screenshotFile.isEmpty()) {
+        ScreenshotPages::useBackends(*backends);
         AppWindow::screenshotAndQuit(window, options->screenshotFile, options->page);
     } else if (options->quitAtFirstFrame) {
         FirstFrame::quitAtIt(window);

@@ -7,11 +7,11 @@
 #include "preferencesstore.h"
 #include "stablediffusion.h"
 
-AppDelegate::AppDelegate(DeploymentSettings settings, PreferencesStore &preferences,
-                         StableDiffusion &service, NetworkOpera &network,
-                         LaunchServices &launchServices)
-    : m_settings(std::move(settings)), m_preferences(preferences), m_service(service),
-      m_network(network), m_launchServices(launchServices)
+AppDelegate::AppDelegate(DeploymentSettings settings, std::shared_ptr<HttpClient> http,
+                         PreferencesStore &preferences, StableDiffusion &service,
+                         NetworkOpera &network, LaunchServices &launchServices)
+    : m_settings(std::move(settings)), m_http(std::move(http)), m_preferences(preferences),
+      m_service(service), m_network(network), m_launchServices(launchServices)
 {
 }
 
@@ -22,7 +22,7 @@ bool AppDelegate::didFinishLaunching(const QStringList &launchOptions)
 
     // Analytics and app attestation are configured together.
     m_launchServices.configureAnalytics();
-    m_service.configure(m_settings, {},
+    m_service.configure(m_settings, m_http,
                         std::make_shared<DesktopAttestationProvider>(m_settings.attestationKey));
 
     m_service.discoverHosts();

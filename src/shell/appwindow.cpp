@@ -48,7 +48,7 @@ void boundThumbnailsByWindow(QQuickWindow *window)
 } // namespace
 
 namespace AppWindow {
-QQuickWindow *load(QQmlApplicationEngine &engine)
+QQuickWindow *load(QQmlApplicationEngine &engine, std::function<void()> afterFirstFrame)
 {
     FreedMemory::keepLargeBlocksApart();
     Fonts::registerBundled();
@@ -63,9 +63,11 @@ QQuickWindow *load(QQmlApplicationEngine &engine)
         // run): the saved history loads beside the first screen, the loading animation is drawn
         // before the first "Generate".
         auto *once = new QObject(window);
-        QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, once] {
+        QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, once, afterFirstFrame] {
             delete once;
-            QTimer::singleShot(0, window, [] {
+            QTimer::singleShot(0, window, [afterFirstFrame] {
+                if (afterFirstFrame)
+                    afterFirstFrame();
                 ModelManager::shared().loadHistoryInBackground();
                 FlickerFrames::prepare();
                 QGuiApplication::setWindowIcon(

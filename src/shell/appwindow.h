@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -10,8 +11,9 @@ namespace AppWindow {
 // Where the window's QML lives.
 inline const QString mainUrl = QStringLiteral("qrc:/Dreamloom/Shell/Main.qml");
 
-// Loads the window into engine; returns it, or null when it failed to load.
-QQuickWindow *load(QQmlApplicationEngine &engine);
+// Loads the window into engine; returns it, or null when it failed to load. afterFirstFrame
+// runs once the first frame is shown, with the rest of what that frame does not need.
+QQuickWindow *load(QQmlApplicationEngine &engine, std::function<void()> afterFirstFrame = {});
 
 // Resizes the window to size, or as much of it as the screen it is on has room for.
 void resizeToFit(QQuickWindow *window, QSize size);

@@ -1,10 +1,10 @@
 #include "screenshotpages.h"
 
+#include "backends.h"
 #include "modelmanager.h"
 #include "navigator.h"
 #include "notificationcenter.h"
 #include "palette.h"
-#include "picturegenerator.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,6 +27,7 @@ std::function<void()> tab(qint64 index)
 }
 
 const QString samplePrompt = QStringLiteral("a lighthouse at dusk, calm sea");
+const Backends *sampleBackends = nullptr;
 
 // A generation with the picture the embedded service draws for the sample prompt and seed.
 ModelPtr sampleGeneration(qint64 seed)
@@ -34,7 +35,8 @@ ModelPtr sampleGeneration(qint64 seed)
     auto model = Model::create();
     model->prompt = samplePrompt;
     model->seed = seed;
-    model->setImageOutput(generatePicture({model->prompt, {}, {}, 512, 512, seed}));
+    Q_ASSERT(sampleBackends);
+    model->setImageOutput(sampleBackends->drawPicture({model->prompt, {}, {}, 512, 512, seed}));
     return model;
 }
 
@@ -172,6 +174,11 @@ const QList<Page> &pages()
         {QStringLiteral("edit"), showEdit},
     };
     return all;
+}
+
+void useBackends(const Backends &backends)
+{
+    sampleBackends = &backends;
 }
 
 const Page *find(const QString &name)

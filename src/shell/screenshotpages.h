@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class Backends;
+
 // The screens `--screenshot FILE --page NAME` can show, each reached the way a user reaches
 // it (through the same notifications and navigation requests the screens use).
 namespace ScreenshotPages {
@@ -16,6 +18,9 @@ struct Page {
 const QList<Page> &pages();
 // How long the embedded service pauses after each stage of a picture for the "progress" page.
 constexpr int progressPagePauseMs = 1000;
+// Where the result and edit pages get their sample picture: the embedded service's picture
+// generator, which comes with the backends. Give them before showing those pages.
+void useBackends(const Backends &backends);
 // The page of that name; null when there is none.
 const Page *find(const QString &name);
 // The names, for the command line's help and errors.

@@ -1,6 +1,7 @@
 // What a screen reader and automation see of each screen and each layer over it: the
 // accessibility tree of the real Qt Quick scene names every control, and every item that takes a
 // tap or text belongs to a named control (or wraps one). The keyboard stays in the layer on top.
+#include "backends.h"
 #include "historycodec.h"
 #include "historystore.h"
 #include "journal.h"
@@ -254,6 +255,7 @@ QQuickItem *reach(QQmlApplicationEngine &engine, const Screen &screen, bool sett
         return nullptr;
     }
     window->resize(390, 844);
+    ScreenshotPages::useBackends(linkedBackends());
     ScreenshotPages::find(QString::fromLatin1(screen.page))->show();
     if ((settleFirst || !screen.steps.empty()) && !waitForStill(window)) {
         ADD_FAILURE() << "the page did not come to rest";

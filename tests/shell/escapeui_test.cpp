@@ -1,5 +1,6 @@
 // Escape, screen by screen and layer by layer: it closes what is on top or goes back one
 // screen, and asks first where work would be lost.
+#include "backends.h"
 #include "modelmanager.h"
 #include "navigator.h"
 #include "onboardingnavigationviewcontroller.h"
@@ -48,6 +49,7 @@ TEST(EscapeUi, ClosesTheTopLayerOrGoesBackOneScreen)
         QQuickWindow *window = activeAppWindow(engine);
         ASSERT_TRUE(window);
         window->resize(390, 844);
+        ScreenshotPages::useBackends(linkedBackends());
         ScreenshotPages::find(QString::fromLatin1(row.page))->show();
         ASSERT_TRUE(shown(window, row.top));
         escape(window);

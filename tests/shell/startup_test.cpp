@@ -129,6 +129,7 @@ TEST(Startup, LaunchAndEveryWindowConnectionDiscoverAndStartTheMonitor)
     QString error;
     const auto services = AppServices::start(std::nullopt, &error);
     ASSERT_TRUE(services) << error.toStdString();
+    ASSERT_TRUE(services->attach(linkedBackends(), &error)) << error.toStdString();
     LocalService &local = *services->localService();
     EXPECT_EQ(services->settings().configHost, local.baseUrl());
     EXPECT_EQ(services->settings().generationKey.size(), 64);
@@ -142,7 +143,8 @@ TEST(Startup, LaunchAndEveryWindowConnectionDiscoverAndStartTheMonitor)
     LaunchServices launch;
     const QString discovery = QStringLiteral("/endpoint/dreamloom/");
 
-    AppDelegate delegate(services->settings(), preferences, service, network, launch);
+    AppDelegate delegate(services->settings(), services->httpClient(), preferences, service, network,
+                         launch);
     EXPECT_TRUE(delegate.didFinishLaunching({}));
     EXPECT_TRUE(preferences.flag(QStringLiteral("ev")));
     EXPECT_EQ(launch.calls(), (QStringList{"analytics.configure", "social.launch"}));
@@ -162,4 +164,44 @@ TEST(Startup, LaunchAndEveryWindowConnectionDiscoverAndStartTheMonitor)
     EXPECT_EQ(launch.calls().size(), 2) << "no URL does nothing";
     scene.openUrlContexts({QUrl(QStringLiteral("dreamloom://open")), QUrl(QStringLiteral("x://y"))});
     EXPECT_EQ(launch.calls().last(), QStringLiteral("social.openUrl dreamloom://open"));
+}
+
+TEST(Startup, RequestsBeforeTheBackendsWaitForThemOrEndWhenTheyCannotBeLoaded)
+{
+    struct Case {
+        const char *what;
+        AppServices::BackendsLoader load;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"loaded", [](QString *) { return &linkedBackends(); }, true},
+        {"not loaded",
+         [](QString *error) {
+             *error = QStringLiteral("no module");
+             return static_cast<const Backends *>(nullptr);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const auto services = AppServices::start(std::nullopt, &error);
+        ASSERT_TRUE(services) << error.toStdString();
+        // Sent before the backends are there: the client holds it.
+        bool reported = false;
+        std::optional<HttpResponse> response;
+        services->httpClient()->send(
+            {HttpRequest::Method::Get, services->settings().configHost + "/endpoint/dreamloom/"},
+            nullptr, [&](std::optional<HttpResponse> r) {
+                reported = true;
+                response = std::move(r);
+            });
+        services->attachInBackground(c.load);
+        ASSERT_TRUE(waitUntil([&] { return reported; }));
+        EXPECT_EQ(response.has_value(), c.answered);
+        EXPECT_EQ(services->localService() != nullptr, c.answered);
+        if (c.answered) {
+            EXPECT_EQ(response->body, services->settings().configHost.toUtf8());
+        }
+    }
 }
