@@ -12,9 +12,11 @@ Item {
     required property Home home
 
     readonly property alias promptArea: promptCard
-    readonly property alias keywordArea: keywords
+    // The keywords and the chosen theme's card are made when first shown, or after the first
+    // frame; null until then.
+    readonly property Item keywordArea: keywords.item
     readonly property alias themePicker: themes
-    readonly property alias selectedTheme: card
+    readonly property Item selectedTheme: card.item
     readonly property alias prompt: prompt
     // Where the content column lies, and the bottom of the tool bar's place, in page coordinates.
     readonly property real contentX: column.x
@@ -24,6 +26,11 @@ Item {
     // The keyboard came up for the prompt.
     signal keyboardOpened()
 
+    // Makes what the first frame does not show in the background.
+    function prepare() {
+        card.prepare()
+        keywords.prepare()
+    }
     function endEditing() { prompt.focus = false }
     function keyboardChanged() {
         const keyboard = Qt.inputMethod.keyboardRectangle
@@ -208,20 +215,23 @@ Item {
                 visible: opacity > 0.01
                 Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
             }
-            SelectedThemeCard {
+            DeferredItem {
                 id: card
                 width: parent.width
-                height: implicitHeight
+                shown: root.home.cardShown
                 opacity: root.home.cardShown ? 1 : 0
                 visible: opacity > 0.01
                 Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+                sourceComponent: SelectedThemeCard {}
             }
-            KeywordPicker {
+            DeferredItem {
                 id: keywords
                 anchors.fill: parent
+                shown: root.home.keywordsShown
                 opacity: root.home.keywordsShown ? 1 : 0
                 visible: opacity > 0.01
                 Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+                sourceComponent: KeywordPicker {}
             }
         }
 

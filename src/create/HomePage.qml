@@ -19,10 +19,15 @@ Item {
             question.dismiss()
     }
 
-    // Compiles the other tabs' pages in the background, so that each is ready when first shown.
+    // Compiles the other tabs' pages and makes what the first frame does not show in the
+    // background, so that each is ready when first shown.
     function prepare() {
         discoverPage.prepare()
         yourArtsPage.prepare()
+        createPage.prepare()
+        panel.prepare()
+        toolBar.prepare()
+        alert.prepare()
     }
 
     objectName: "homePage"
@@ -39,16 +44,16 @@ Item {
 
     Home {
         id: home
-        onMessage: (text) => alert.show(text)
+        onMessage: (text) => alert.need().show(text)
         onEditingEnded: createPage.endEditing()
     }
     Connections {
         target: createPage.prompt
-        function onMessage(text) { alert.show(text) }
+        function onMessage(text) { alert.need().show(text) }
     }
     PointDetect {
         target: root
-        viewToDetect: [createPage.promptArea, toolBar, panel, createPage.keywordArea]
+        viewToDetect: [createPage.promptArea, toolBar.item, panel.item, createPage.keywordArea]
         onDetected: (inside) => { if (!inside) home.discardTool() }
     }
 
@@ -80,7 +85,7 @@ Item {
                 width: pages.width
                 height: pages.height
                 home: home
-                onKeyboardOpened: toolBar.keyboardOpened()
+                onKeyboardOpened: toolBar.need().keyboardOpened()
             }
             // A page is built when its tab is first shown (compiled after the first frame).
             Loader {
@@ -99,14 +104,17 @@ Item {
         }
     }
 
-    StylesArtistsPanel {
+    DeferredItem {
         id: panel
+        readonly property real radius: item ? item.radius : 0
         width: parent.width
         // Its lower corners stay behind the tabs.
         height: Math.min(Device.tablet ? 300 : 280, Math.max(180, root.height * 0.36)) + radius
         y: home.panelShown ? tabBar.y - height + radius : root.height
         visible: y < root.height
         Behavior on y { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+        shown: home.panelShown
+        sourceComponent: StylesArtistsPanel {}
     }
 
     HomeTabBar {
@@ -136,7 +144,7 @@ Item {
         }
     }
 
-    KeyboardToolBar {
+    DeferredItem {
         id: toolBar
         x: createPage.contentX
         width: createPage.contentWidth
@@ -146,6 +154,8 @@ Item {
         opacity: home.toolsShown && home.currentTab === 0 ? 1 : 0
         visible: opacity > 0.01
         Behavior on opacity { NumberAnimation { duration: 250 } }
+        shown: home.toolsShown
+        sourceComponent: KeyboardToolBar {}
     }
 
     ThemePreview {
@@ -200,7 +210,7 @@ Item {
     }
     Connections {
         target: Remix
-        function onMessage(text) { alert.show(text) }
+        function onMessage(text) { alert.need().show(text) }
     }
 
     // The question a pasted recipe raises.
@@ -210,5 +220,10 @@ Item {
         sourceComponent: ResultAlertCard { alert: createPage.prompt.controller.question }
     }
 
-    AlertView { id: alert }
+    DeferredItem {
+        id: alert
+        anchors.fill: parent
+        z: 1000
+        sourceComponent: AlertView {}
+    }
 }

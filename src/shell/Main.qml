@@ -48,6 +48,8 @@ ApplicationWindow {
             screen.prepare()
         layers.prepare()
         homePage.prepare()
+        saveAlert.prepare()
+        loadingOverlay.prepare()
     }
 
     // A phone's size where the screen has room for it, otherwise as tall as the screen allows.
@@ -111,10 +113,15 @@ ApplicationWindow {
     }
 
     // A save that did not reach the disk; the work stays in the app for the next save.
-    AlertView { id: saveAlert }
+    DeferredItem {
+        id: saveAlert
+        anchors.fill: parent
+        z: 1000
+        sourceComponent: AlertView {}
+    }
     Connections {
         target: SaveAlert
-        function onFailed(message) { saveAlert.show(message) }
+        function onFailed(message) { saveAlert.need().show(message) }
     }
 
     // The edit screen, for the shared edit model.
@@ -155,10 +162,14 @@ ApplicationWindow {
         stack: stack
     }
 
-    LoadingOverlay {
+    DeferredItem {
+        id: loadingOverlay
         anchors.fill: parent
-        opacity: Toolkit.loaderShown ? 1 : 0
-        shown: Toolkit.loaderShown // while it fades out, the screen beneath is back
+        shown: Toolkit.loaderShown
+        sourceComponent: LoadingOverlay {
+            opacity: Toolkit.loaderShown ? 1 : 0
+            shown: Toolkit.loaderShown // while it fades out, the screen beneath is back
+        }
     }
 
     LoadingScreen {

@@ -17,8 +17,11 @@ AppDelegate::AppDelegate(DeploymentSettings settings, std::shared_ptr<HttpClient
 
 bool AppDelegate::didFinishLaunching(const QStringList &launchOptions)
 {
-    m_preferences.setValue(PreferenceKeys::ev, true);
-    m_preferences.sync();
+    // Written once: rewriting an unchanged file would cost every start a durable write.
+    if (!m_preferences.flag(PreferenceKeys::ev, false)) {
+        m_preferences.setValue(PreferenceKeys::ev, true);
+        m_preferences.sync();
+    }
 
     // Analytics and app attestation are configured together.
     m_launchServices.configureAnalytics();

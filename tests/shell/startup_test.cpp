@@ -136,7 +136,7 @@ TEST(Startup, LaunchAndEveryWindowConnectionDiscoverAndStartTheMonitor)
 
     QTemporaryDir dir;
     SettingsPreferencesStore preferences(dir.filePath(QStringLiteral("preferences.json")));
-    preferences.setValue(QStringLiteral("ev"), true); // stored again even when already true
+    preferences.setValue(QStringLiteral("ev"), true); // set by an earlier launch: kept, not written again
     StableDiffusion service;
     std::atomic<int> monitorStarts = 0;
     NetworkOpera network(std::make_unique<CountingPathMonitor>(monitorStarts));
