@@ -26,8 +26,9 @@ Item {
     // The keyboard came up for the prompt.
     signal keyboardOpened()
 
-    // Makes what the first frame does not show in the background.
+    // Loads what the first frame does not show in the background.
     function prepare() {
+        themes.picturesShown = true
         card.prepare()
         keywords.prepare()
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Dreamloom.Ui
 import Dreamloom.Create
 

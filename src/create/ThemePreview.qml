@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 
 // The floating picture that flies a theme between its picker cell and the card: it starts over
 // one picture, follows the other while the screen rearranges itself, then fades away.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Dreamloom.Ui
 import Dreamloom.Create
 
@@ -10,6 +9,9 @@ Flickable {
 
     // Inset of the first and last cell from the edges when the cells do not all fit.
     property real sideInset: 16
+    // The cells' pictures load once this is set: after the window's first frame, which the
+    // loading screen covers, so that decoding them does not hold that frame back.
+    property bool picturesShown: false
     readonly property alias controller: picker
     readonly property real side: Math.max(0, (height - 16) / 2)
 
@@ -57,7 +59,7 @@ Flickable {
                 Image {
                     id: image
                     anchors.fill: parent
-                    source: cell.picture
+                    source: root.picturesShown ? cell.picture : ""
                     sourceSize.width: Math.ceil(root.side * Screen.devicePixelRatio)
                     sourceSize.height: Math.ceil(root.side * Screen.devicePixelRatio)
                     asynchronous: true

@@ -1,5 +1,6 @@
 import QtQuick
 import Dreamloom.Ui
+import Dreamloom.Create
 
 // The loading screen: a spinner that fades in and turns until the app is ready.
 Rectangle {
@@ -16,25 +17,16 @@ Rectangle {
     opacity: finished ? 0 : 1
     Behavior on opacity { NumberAnimation { duration: 300 } }
 
-    Canvas {
+    Glyph {
         id: spinner
         width: 48
         height: 48
         anchors.centerIn: parent
+        kind: "spinner"
+        color: Colors.color("Primary")
         opacity: 0
         Component.onCompleted: opacity = 1
         Behavior on opacity { NumberAnimation { duration: 300 } }
-
-        onPaint: {
-            const ctx = getContext("2d");
-            ctx.reset();
-            ctx.lineWidth = 5;
-            ctx.lineCap = "round";
-            ctx.strokeStyle = Colors.color("Primary");
-            ctx.beginPath();
-            ctx.arc(width / 2, height / 2, width / 2 - 4, 0, 1.5 * Math.PI);
-            ctx.stroke();
-        }
         RotationAnimator on rotation {
             id: spin
             from: 0
