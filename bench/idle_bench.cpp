@@ -4,6 +4,7 @@
 // time (1 s in a brief run). Its share of one core is the measure; the goal is under 1 %.
 #include "activity.h"
 #include "appwindowbench.h"
+#include "backends.h"
 #include "benchratios.h"
 #include "modelmanager.h"
 #include "samplehistory.h"
@@ -43,6 +44,7 @@ void BM_AtRest(benchmark::State &state, const char *page)
     static ReturningUser user;
     const int measureMs = BenchRatios::brief() ? 1000 : 10000;
     Activity::shared().setRestAfterMs(restAfterMs);
+    ScreenshotPages::useBackends(linkedBackends());
     for (auto _ : state) {
         QQmlApplicationEngine engine;
         if (!openPhoneWindow(state, engine))
