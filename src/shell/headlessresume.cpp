@@ -39,7 +39,15 @@ HeadlessResume::Status HeadlessResume::run()
         StableDiffusion::shared().cancelRunning();
         loop.exit(cancelled);
     });
-    Headless::waitForHost(StableDiffusion::shared(), 0);
+    // Generations go to the generation host; upscales and edits to the enhancement host.
+    const auto needs = [&](bool generation) {
+        return std::any_of(scan.claimed.begin(), scan.claimed.end(), [generation](const auto &claim) {
+            return (claim->entry().kind == Journal::Kind::generation) == generation;
+        });
+    };
+    for (const int which : {0, 1})
+        if (needs(which == 0))
+            Headless::waitForHost(StableDiffusion::shared(), which);
 
     // In the order they were kept: an upscale comes after the generation whose picture it takes.
     std::stable_sort(scan.claimed.begin(), scan.claimed.end(),
