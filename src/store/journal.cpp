@@ -238,6 +238,9 @@ Journal::Scan Journal::claimAll()
     }
     QStringList sorted(entries.begin(), entries.end());
     sorted.sort();
+    // Every entry this scan sets aside goes into one folder.
+    const QString aside = m_dataDirectory + QStringLiteral("/Unreadable journal ") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const QString &id : std::as_const(sorted)) {
         bool busy = false;
         const int fd = lockFile(pathOf(id, entrySuffix), &busy);
@@ -253,7 +256,7 @@ Journal::Scan Journal::claimAll()
             const QString why = written.isDouble() && written.toInt() != version
                                     ? QStringLiteral("was kept by another version of Dreamloom")
                                     : QStringLiteral("cannot be read");
-            scan.setAside.append(setAside(id, why));
+            scan.setAside.append(setAside(id, why, aside));
             ::close(fd);
             continue;
         }
@@ -272,11 +275,8 @@ int Journal::count() const
     return entries;
 }
 
-QString Journal::setAside(const QString &id, const QString &why)
+QString Journal::setAside(const QString &id, const QString &why, const QString &aside)
 {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = m_dataDirectory + QStringLiteral("/Unreadable journal ") + stamp;
     QDir().mkpath(aside);
     bool moved = true;
     for (const char *suffix : {inputSuffix, maskSuffix, answerSuffix, entrySuffix}) {

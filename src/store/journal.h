@@ -91,7 +91,7 @@ public:
 private:
     QString pathOf(const QString &id, const char *suffix) const;
     std::optional<Entry> read(const QByteArray &bytes, const QString &id) const;
-    QString setAside(const QString &id, const QString &why);
+    QString setAside(const QString &id, const QString &why, const QString &aside);
 
     QString m_dataDirectory;
     QString m_folder;

@@ -138,7 +138,9 @@ TEST_F(ClusterTest, DrainingServiceFinishesItsWorkAndTakesNoMore)
     ASSERT_TRUE(asked);
     ASSERT_EQ(asked->status, 202);
     // What it may still answer: what it had answered and what it held when it began draining.
-    const long long allowed = figure(drained.base, Answered) + figure(drained.base, "dreamloom_queue_depth");
+    // A service that held little may end before it is asked (-1): it answers nothing more then.
+    const long long answered = figure(drained.base, Answered), held = figure(drained.base, "dreamloom_queue_depth");
+    const long long allowed = answered < 0 || held < 0 ? 0 : answered + held;
     long long last = 0;
     for (int i = 0; i < 600 && !processGone(drained.pid); ++i) {
         last = std::max(last, figure(drained.base, Answered));

@@ -272,6 +272,10 @@ TEST_F(BackendTest, QueueIsBoundedAndForgetsClientsThatLeft)
     // The waiting client hangs up: its request leaves the queue and never reaches the engine.
     (aReady ? third : second).stop();
     (aReady ? b : a).wait();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto metrics = client->Get("/metrics");
+        return metrics && metrics->body.find("dreamloom_requests_waiting 0\n") != std::string::npos;
+    }, 10000));
     engine.release();
     const auto done = running.get();
     ASSERT_TRUE(done);
