@@ -4,6 +4,7 @@
 #include "eventloop.h"
 
 #include <QElapsedTimer>
+#include <QQmlIncubationController>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -86,14 +87,18 @@ inline QQuickItem *shownItem(QQuickWindow *window, const char *name, int timeout
 }
 
 // Waits until the window has drawn no new frame for quietMs (its animations and transitions
-// have ended); false when it still moved after timeoutMs.
+// have ended) and has nothing left to build in the background; false when it still moved after
+// timeoutMs.
 inline bool waitForStill(QQuickWindow *window, int quietMs = 100, int timeoutMs = 5000)
 {
     QElapsedTimer sinceFrame;
     sinceFrame.start();
     const QMetaObject::Connection frames = QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [&sinceFrame] { sinceFrame.restart(); });
-    const bool still = waitUntil([&] { return sinceFrame.elapsed() >= quietMs; }, timeoutMs);
+    const QQmlIncubationController *building = window->incubationController();
+    const bool still = waitUntil(
+        [&] { return sinceFrame.elapsed() >= quietMs && (!building || building->incubatingObjectCount() == 0); },
+        timeoutMs);
     QObject::disconnect(frames);
     return still;
 }
