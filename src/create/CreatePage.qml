@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Dreamloom.Ui
 import Dreamloom.Create
@@ -173,17 +172,32 @@ Item {
                 color: prompt.controller.remaining <= 10 ? Colors.color("Sub_Red") : Colors.color("Gray70")
                 font: Fonts.font("Gelion-Medium", 13)
             }
-            ScrollView {
+            Flickable {
                 id: promptScroll
                 anchors.fill: parent
                 anchors.topMargin: promptTitle.y + promptTitle.height + 2
                 anchors.margins: 6
                 clip: true
-                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                contentWidth: width
+                contentHeight: prompt.height
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+
+                // Scrolls just enough to show the caret's rectangle r.
+                function follow(r) {
+                    if (contentY > r.y)
+                        contentY = r.y
+                    else if (contentY + height < r.y + r.height)
+                        contentY = r.y + r.height - height
+                }
 
                 PromptView {
                     id: prompt
+                    // The whole card below the text takes taps too.
+                    width: promptScroll.width
+                    height: Math.max(promptScroll.height, implicitHeight)
                     name: qsTr("Prompt")
+                    onCursorRectangleChanged: promptScroll.follow(cursorRectangle)
                     onActiveFocusChanged: {
                         if (activeFocus) {
                             root.keyboardChanged()
@@ -193,6 +207,18 @@ Item {
                         }
                     }
                 }
+            }
+            // Where a long prompt is scrolled to, while it moves.
+            Rectangle {
+                anchors.right: promptScroll.right
+                y: promptScroll.y + promptScroll.visibleArea.yPosition * promptScroll.height
+                width: 4
+                height: promptScroll.visibleArea.heightRatio * promptScroll.height
+                radius: 2
+                color: Colors.color("Gray50")
+                visible: opacity > 0
+                opacity: promptScroll.moving && promptScroll.contentHeight > promptScroll.height ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 250 } }
             }
         }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
@@ -30,8 +29,10 @@ Item {
         alert.prepare()
     }
 
+    // The screen is on top of the navigation again.
+    function activating() { home.discardTool() }
+
     objectName: "homePage"
-    StackView.onActivating: home.discardTool()
 
     DeferredComponent {
         id: discoverPage

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Engagement
 
@@ -12,8 +11,9 @@ import Dreamloom.Engagement
 Item {
     id: root
 
-    // The window's navigation stack, its first item the home screen.
-    required property StackView stack
+    // The window's navigation stack, its first item the home screen; null until the window has
+    // built it (the home screen is all there is until then).
+    property Item stack: null
 
     // Shows a layer (a DeferredComponent) filling this item, with the given properties; it
     // leaves on its closed().
@@ -35,7 +35,8 @@ Item {
         d.onboarding.pushResult(rect)
         return true
     }
-    // The stack a new screen goes onto: the onboarding's while it is up, else the window's.
+    // The stack a new screen goes onto: the onboarding's while it is up, else the window's (null
+    // while the window has not built it).
     function screenStack() {
         return d.onboarding ? d.onboarding.screens : root.stack
     }
@@ -57,7 +58,7 @@ Item {
         return false
     }
     function homeAppeared() {
-        if (d.onboarding || Toolkit.modalLayerShown() || root.stack.depth !== 1)
+        if (d.onboarding || Toolkit.modalLayerShown() || (root.stack && root.stack.depth !== 1))
             return
         OnboardingCheck.homeAppeared()
     }

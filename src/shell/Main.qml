@@ -1,20 +1,33 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Dreamloom.Ui
 import Dreamloom.Create
 import Dreamloom.Result
 import Dreamloom.Engagement
 
 // The window: a navigation stack that starts on the home screen, the one loading overlay and
-// the loading screen shown while the first frame comes up.
-ApplicationWindow {
+// the loading screen shown while the first frame comes up. The first frame shows the home screen
+// alone: the stack (and the controls library it needs) comes right after.
+Window {
     id: window
+
+    // The navigation stack; null until navigation() builds it.
+    property Item stack: null
+
+    // The navigation stack, built at once when it is not there yet.
+    function navigation() {
+        if (!window.stack)
+            // Made at its size, so that the home screen it takes keeps its layout.
+            window.stack = navigationScreen.get().createObject(navigationSlot, {
+                home: homePage, width: navigationSlot.width, height: navigationSlot.height })
+        return window.stack
+    }
 
     // Pushes the result screen for the shared open project. One result screen at a time: a
     // second request while one is on top (a double click on "Generate") is dropped.
     function openResult(mode, rect) {
         if (mode === Navigator.Onboarding && layers.pushOnboardingResult(rect))
             return
+        const stack = window.navigation()
         if (stack.currentItem && stack.currentItem.objectName === "resultPage")
             return
         window.pushOn(stack, resultPage, { mode: mode, rect: rect })
@@ -22,7 +35,7 @@ ApplicationWindow {
     // Pushes a screen onto the stack on top: the onboarding's while it is up (the screen comes
     // back to it), else the window's.
     function pushScreen(screen, properties) {
-        window.pushOn(layers.screenStack(), screen, properties)
+        window.pushOn(layers.screenStack() || window.navigation(), screen, properties)
     }
     // Pushes the screen (a DeferredComponent) onto view; its closed() pops it off again.
     function pushOn(view, screen, properties) {
@@ -36,7 +49,7 @@ ApplicationWindow {
     function back() {
         if (layers.back())
             return
-        const page = stack.currentItem
+        const page = window.stack ? window.stack.currentItem : homePage
         if (page && page.back)
             page.back()
     }
@@ -79,11 +92,20 @@ ApplicationWindow {
     onWidthChanged: Device.updateWindowSize(width, height)
     onHeightChanged: Device.updateWindowSize(width, height)
 
-    StackView {
-        id: stack
-        objectName: "navigation"
+    Item {
+        id: navigationSlot
         anchors.fill: parent
-        initialItem: HomePage { id: homePage }
+        HomePage {
+            id: homePage
+            // The window's size from the start (its animated parts do not move in from a zero
+            // size), until the stack takes it, which sizes it from then on.
+            width: window.width
+            height: window.height
+        }
+    }
+    DeferredComponent {
+        id: navigationScreen
+        source: "qrc:/Dreamloom/Shell/Navigation.qml"
     }
     Shortcut {
         sequence: StandardKey.Cancel
@@ -141,7 +163,7 @@ ApplicationWindow {
         target: PhotoPickerDialog
         function onPresentRequested() {
             if (!photoDialog.dialog)
-                photoDialog.dialog = photoDialog.get().createObject(window, { overlayOf: stack })
+                photoDialog.dialog = photoDialog.get().createObject(window, { overlayOf: window.navigation() })
             photoDialog.dialog.currentFolder = PhotoPickerDialog.startFolder()
             photoDialog.dialog.open()
         }
@@ -159,7 +181,7 @@ ApplicationWindow {
         id: layers
         objectName: "modalLayers"
         anchors.fill: parent
-        stack: stack
+        stack: window.stack
     }
 
     DeferredItem {
@@ -181,6 +203,7 @@ ApplicationWindow {
         function onFrameSwapped() {
             loadingScreen.finish()
             target = null
+            window.navigation()
             Qt.callLater(window.prepareScreens)
         }
     }

@@ -1,9 +1,9 @@
 import QtQuick
 import Dreamloom.Ui
-import QtQuick.Controls.Basic
 
-// A multi-line text view with a placeholder that shows exactly while the text is empty.
-TextArea {
+// A multi-line text view with a placeholder that shows exactly while the text is empty. Plain
+// Qt Quick, so that the home screen's first frame needs no controls library.
+TextEdit {
     id: root
 
     property string placeHolder
@@ -25,9 +25,15 @@ TextArea {
     color: Colors.color("White")
     font: Fonts.font("Gelion-Regular", 17)
     wrapMode: TextEdit.Wrap
-    background: null
+    topPadding: 6
+    bottomPadding: 6
+    leftPadding: 10
+    rightPadding: 6
+    selectionColor: Colors.color("Primary")
+    selectedTextColor: Colors.color("White")
     selectByMouse: true
     activeFocusOnTab: true
+    Accessible.role: Accessible.EditableText
     Accessible.name: root.name
     // Tab moves to the next control: a prompt holds no tabs.
     Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)

@@ -13,16 +13,6 @@
 // Starting the app's window and finding, waiting for and tapping items of its real Qt Quick
 // scene in headless UI tests.
 
-// Loads the app's window into engine and waits until it is active; null when either fails.
-inline QQuickWindow *activeAppWindow(QQmlApplicationEngine &engine)
-{
-    QQuickWindow *window = AppWindow::load(engine);
-    if (!window)
-        return nullptr;
-    window->requestActivate();
-    return QTest::qWaitForWindowActive(window) ? window : nullptr;
-}
-
 // The first visible item of that name in the visual tree under item.
 inline QQuickItem *findItem(QQuickItem *item, QLatin1String name)
 {
@@ -37,6 +27,18 @@ inline QQuickItem *findItem(QQuickItem *item, QLatin1String name)
 inline QQuickItem *find(QQuickWindow *window, const char *name)
 {
     return findItem(window->contentItem(), QLatin1String(name));
+}
+
+// Loads the app's window into engine and waits until it is active and has shown its first
+// frame (after which it builds its navigation stack); null when any of it fails.
+inline QQuickWindow *activeAppWindow(QQmlApplicationEngine &engine)
+{
+    QQuickWindow *window = AppWindow::load(engine);
+    if (!window)
+        return nullptr;
+    window->requestActivate();
+    return QTest::qWaitForWindowActive(window) && waitUntil([&] { return find(window, "navigation"); }) ? window
+                                                                                                       : nullptr;
 }
 
 // The page on top of the navigation stack.
