@@ -9,6 +9,7 @@
 #include "thumbnailcache.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -52,6 +53,11 @@ QQuickWindow *load(QQmlApplicationEngine &engine, std::function<void()> afterFir
 {
     FreedMemory::keepLargeBlocksApart();
     Fonts::registerBundled();
+    // The interface's typeface is also the default, at the platform's size: text that sets no
+    // font (the desktop's file dialog) uses it, and start-up looks up no system font.
+    QFont interfaceFont = Fonts::font(QStringLiteral("Gelion-Regular"), 17);
+    interfaceFont.setPointSizeF(QGuiApplication::font().pointSizeF());
+    QGuiApplication::setFont(interfaceFont);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(CatalogueImageProvider::providerId, new CatalogueImageProvider);
     engine.load(QUrl(mainUrl));
