@@ -181,8 +181,9 @@ TEST_F(ResumeTest, AKeptUpscaleOrEditEndsInItsProjectOnce)
         ASSERT_TRUE(history.open(QIODevice::ReadOnly));
         for (const QJsonValue &project : QJsonDocument::fromJson(history.readAll()).array()) {
             const QJsonObject model = project.toObject().value("models").toArray().first().toObject();
-            if (model.value("prompt").toString() == prompt)
+            if (model.value("prompt").toString() == prompt) {
                 EXPECT_EQ(model.value("later_steps").toArray(), QJsonArray{step.laterStep});
+            }
         }
     }
 }
