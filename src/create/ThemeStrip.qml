@@ -34,8 +34,9 @@ GridView {
     leftMargin: Math.max(sideInset, (width - stripWidth) / 2)
     rightMargin: leftMargin - spacing
     // The view starts at the first cell, inset, and stays there while the insets change.
-    onLeftMarginChanged: if (!moving) contentX = originX - leftMargin
-    Component.onCompleted: contentX = originX - leftMargin
+    function showFirst() { contentX = originX - leftMargin }
+    onLeftMarginChanged: if (!moving) showFirst()
+    Component.onCompleted: showFirst()
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
     interactive: stripWidth + 2 * sideInset > width
